@@ -1,0 +1,83 @@
+#include "logicmodul.h"
+
+#include <QDebug>
+
+LogicModul::LogicModul(QString name, int a, int b, QObject *parent, int)
+    : QObject(parent), m_name(std::move(name)), m_a(a), m_b(b)
+{
+}
+
+LogicModul::~LogicModul()
+{
+    for (int i = 0; i < inputCount; ++i)
+        delete inputs[i];
+    for (int i = 0; i < outputCount; ++i)
+        delete outputs[i];
+    qDeleteAll(descriptors);
+}
+
+Port *LogicModul::input(int i) const
+{
+    return (i >= 0 && i < inputCount) ? inputs[i] : nullptr;
+}
+
+Port *LogicModul::output(int i) const
+{
+    return (i >= 0 && i < outputCount) ? outputs[i] : nullptr;
+}
+
+Port *LogicModul::addInput(int type, int flag)
+{
+    Q_ASSERT(inputCount < maxPorts);
+    Port *p = new Port(type, flag, nullptr);
+    inputs[inputCount++] = p;
+    return p;
+}
+
+Port *LogicModul::addOutput(int type, int flag)
+{
+    Q_ASSERT(outputCount < maxPorts);
+    Port *p = new Port(type, flag, nullptr);
+    outputs[outputCount++] = p;
+    return p;
+}
+
+void LogicModul::addOption(const QString &key, const QString &defaultValue, int kind, const QString &label,
+                           const QMap<int, QString> &choices)
+{
+    descriptors.append(new OptionDescriptor{key, defaultValue, kind, label, choices});
+    options[key] = defaultValue;
+}
+
+QString LogicModul::optionQuery() const
+{
+    QString text;
+    int position = 0;
+    for (auto it = options.constBegin(); it != options.constEnd(); ++it, ++position) {
+        const QString &key = it.key();
+        if (key == QLatin1String("MSG") || key.startsWith(QLatin1Char('*')))
+            continue;
+        const QString n = QString::number(position);
+        text += "VAR" + n + "_NAME=" + key + "&VAR" + n + "_VALUE=" + it.value() + "&";
+    }
+    return text;
+}
+
+void LogicModul::reset()
+{
+    halt = false;
+    haltMessage.clear();
+}
+
+void LogicModul::onBusData(uchar, QString) {}
+void LogicModul::onEvent(QString, QString) {}
+
+QString LogicModul::typeNameFromClassName(const QString &className)
+{
+    const int underscore = className.indexOf(QLatin1Char('_'));
+    if (underscore < 0)
+        return QStringLiteral("UNKNOWN");
+    QString type = className.mid(underscore + 1);
+    type.replace(QLatin1Char('_'), QLatin1Char('-'));
+    return type;
+}

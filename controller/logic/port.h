@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointF>
+
+// One connector of a block: an input or an output holding a single value.
+// Digital ports (type 0) store 0 or 1, analog ports (type 1) any double.
+class Port : public QObject
+{
+    Q_OBJECT
+public:
+    Port(int type, int flag, QObject *parent = nullptr);
+
+    double value() const { return m_value; }
+    bool isTrue() const { return m_value != 0.0; } // NaN != 0, so NaN is true
+    int type() const { return m_type; }
+    void setType(int type) { m_type = type; }
+    bool isConnected() const { return m_connected; }
+    void setConnected(bool connected) { m_connected = connected; }
+    QDateTime lastChange() const { return m_lastChange; }
+    int flag() const { return m_flag; }
+
+    void setValue(double x);
+    void setValue(bool b) { setValue(b ? 1.0 : 0.0); }
+
+    // One-shot: the next setValue notifies even when the value stays the same.
+    bool forceNotify = false;
+
+signals:
+    void valueChanged(Port *self);
+    void onPosChange(QPointF point);
+    void onDeleted();
+
+private:
+    double m_value = 0.0;
+    QDateTime m_lastChange;
+    int m_type;
+    int m_flag;
+    bool m_connected = false;
+};
