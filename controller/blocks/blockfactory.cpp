@@ -15,7 +15,8 @@ const char *const typeOrder[] = {
 const QList<BlockTableEntry> &allRows()
 {
     static const QList<BlockTableEntry> rows =
-        logicBlockTable() + timeBlockTable() + busBlockTable() + serviceBlockTable();
+        logicBlockTable() + timeBlockTable() + busBlockTable() + mailBlockTable() + ircpGpioBlockTable() +
+        eventBlockTable();
     return rows;
 }
 

@@ -22,4 +22,6 @@ LogicModul *makeBlock(const QString &id, int a, int b)
 QList<BlockTableEntry> logicBlockTable();   // gates, value, display, HomeMatic, debug
 QList<BlockTableEntry> timeBlockTable();    // counters, timers, shutter, week timers
 QList<BlockTableEntry> busBlockTable();     // bus-module blocks
-QList<BlockTableEntry> serviceBlockTable(); // mail, logger, IRCP, GPIO, sound, events
+QList<BlockTableEntry> mailBlockTable();    // mail and logger
+QList<BlockTableEntry> ircpGpioBlockTable(); // IRCP and GPIO
+QList<BlockTableEntry> eventBlockTable();   // sound and outside events

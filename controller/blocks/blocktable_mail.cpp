@@ -1,6 +1,6 @@
 #include "blocktable.h"
 
-QList<BlockTableEntry> serviceBlockTable()
+QList<BlockTableEntry> mailBlockTable()
 {
     return {
     };

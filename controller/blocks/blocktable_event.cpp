@@ -1,0 +1,7 @@
+#include "blocktable.h"
+
+QList<BlockTableEntry> eventBlockTable()
+{
+    return {
+    };
+}
