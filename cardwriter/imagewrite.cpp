@@ -1,14 +1,21 @@
 #include "imagewrite.h"
 
+#include <QTextCodec>
 #include <cstring>
+
+QString headLine(const QByteArray &line)
+{
+    QTextDecoder decoder(QTextCodec::codecForName("UTF-8"), QTextCodec::IgnoreHeader);
+    return decoder.toUnicode(line);
+}
 
 bool skipImageHead(QIODevice &image)
 {
-    if (QString::fromUtf8(image.readLine()).trimmed() != QLatin1String("SOH"))
+    if (headLine(image.readLine()).trimmed() != QLatin1String("SOH"))
         return false;
     // The writer does not look at the tags: only the end of the head matters here.
     while (!image.atEnd()) {
-        if (QString::fromUtf8(image.readLine()).trimmed() == QLatin1String("EOH"))
+        if (headLine(image.readLine()).trimmed() == QLatin1String("EOH"))
             break;
     }
     return true;

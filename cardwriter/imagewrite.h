@@ -9,6 +9,9 @@
 // The firmware image: a text head from a line "SOH" to a line "EOH", then the card's
 // contents in the form of qCompress (4-byte big-endian length, zlib stream).
 
+// A head line as text. A byte-order mark stays a character of its own, so that it is
+// not taken for part of the white space around "SOH".
+QString headLine(const QByteArray &line);
 // Reads the head of an image open for reading: false when the first line is not "SOH";
 // otherwise skips the lines up to and including "EOH" (or to the end of the file).
 bool skipImageHead(QIODevice &image);

@@ -60,13 +60,13 @@ void MainWindow::readImageHeader(const QString &path)
     m_imageFile.setFileName(path);
     if (!m_imageFile.open(QIODevice::ReadOnly))
         return;
-    if (QString::fromUtf8(m_imageFile.readLine()).trimmed() != QLatin1String("SOH")) {
+    if (headLine(m_imageFile.readLine()).trimmed() != QLatin1String("SOH")) {
         QMessageBox::critical(nullptr, tr("Datei Fehler"), tr("Falsches Format. Kein Kalvo-Image!"));
         m_imageFile.close();
         return;
     }
     while (!m_imageFile.atEnd()) {
-        const QString line = QString::fromUtf8(m_imageFile.readLine());
+        const QString line = headLine(m_imageFile.readLine());
         const QStringList pieces = line.split(QLatin1Char(':'));
         if (pieces.size() >= 2) {
             const QString tag = pieces[0].trimmed();

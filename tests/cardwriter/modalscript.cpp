@@ -48,10 +48,18 @@ void ModalScript::tick()
             if (fileDialog)
                 fileDialog(dialog);
             else
-                dialog->reject();
+                QMetaObject::invokeMethod(dialog, "reject");
         }
         return;
     }
-    if (!modal && onTick)
-        onTick();
+    // Posted, not called: an action that opens a box of its own must not run inside this
+    // timer's handler, or the timer could not fire again to answer it.
+    if (!modal && onTick && !m_tickPending) {
+        m_tickPending = true;
+        QMetaObject::invokeMethod(this, [this] {
+            m_tickPending = false;
+            if (onTick)
+                onTick();
+        }, Qt::QueuedConnection);
+    }
 }

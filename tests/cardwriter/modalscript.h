@@ -41,5 +41,6 @@ private:
     void tick();
 
     QTimer m_timer;
+    bool m_tickPending = false;
     QMap<QString, QList<QMessageBox::StandardButton>> m_answers;
 };
