@@ -358,6 +358,10 @@ void TestCardWriter::refusals_data()
         << "Nicht genug Speicher auf der SD-Karte: \nDateigröße: 4097 sectors \n Verfügbar auf SD-Karte: 4096 sectors \n "
            "Sector größe: 512"
         << "Analysiere Image File!";
+    // The mount table names a file system on the card that the kernel cannot unmount.
+    QTest::newRow("file system stays mounted")
+        << "mounted" << QStringList{"Achtung", "Dismount Error"}
+        << "An error occurred when attempting to dismount the volume.\nError " << "";
 }
 
 // Every refusal writes nothing, leaves no result box and lets the user start again.
@@ -390,6 +394,11 @@ void TestCardWriter::refusals()
         path = rig.fx.writeImage("nothing.zimg", head, QByteArray());
     else if (image == "too large")
         path = rig.fx.writeImage("large.zimg", head, DiskFixture::pattern(int(DiskBytes) + 1));
+    else if (image == "mounted") {
+        rig.fx.addPartition("sdb", "sdb1");
+        rig.fx.addMount("sdb1", rig.fx.root() + "/media/KALVO");
+        path = rig.fx.writeImage("fine.zimg", head, DiskFixture::pattern(1000));
+    }
     MainWindow &w = rig.open();
     w.leFile->setText(path);
     w.updateWriteButton();
@@ -399,7 +408,11 @@ void TestCardWriter::refusals()
 
     QCOMPARE(script.titles(), titles);
     QCOMPARE(script.boxes.last().icon, QMessageBox::Critical);
-    QCOMPARE(script.boxes.last().text, text);
+    // A system error text is the system's: only the part before it is compared.
+    if (text.endsWith("Error "))
+        QVERIFY2(script.boxes.last().text.startsWith(text), qPrintable(script.boxes.last().text));
+    else
+        QCOMPARE(script.boxes.last().text, text);
     QCOMPARE(w.statusbar->currentMessage(), statusText);
     QVERIFY(rig.cardUntouched());
     QCOMPARE(w.status(), MainWindow::Status::Idle);
