@@ -8,6 +8,7 @@ Content-Length and ends the body by closing the connection.
 """
 import http.server
 import os
+import sys
 import threading
 
 
@@ -37,5 +38,6 @@ class Echo(http.server.BaseHTTPRequestHandler):
 # The test kills the server when done; should it not, it ends by itself.
 threading.Timer(120, lambda: os._exit(0)).start()
 server = http.server.HTTPServer(("127.0.0.1", 0), Echo)
-print("PORT", server.server_address[1], flush=True)
+sys.stdout.write("PORT %d\n" % server.server_address[1])
+sys.stdout.flush()
 server.serve_forever()

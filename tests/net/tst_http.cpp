@@ -390,7 +390,7 @@ void TestHttp::realHttpServer()
         python.kill();
         python.waitForFinished();
     });
-    QVERIFY(python.waitForReadyRead(10000));
+    QVERIFY(QTest::qWaitFor([&python] { return python.canReadLine() || python.state() != QProcess::Running; }, 10000));
     const QByteArray first = python.readLine().trimmed();
     QVERIFY2(first.startsWith("PORT "), first.constData());
     const int port = first.mid(5).toInt();
