@@ -82,6 +82,8 @@ void GraphicsView::setupScene()
     if (pendingLine.scene())
         pendingLine.scene()->removeItem(&pendingLine);
     m_scene->addItem(&pendingLine);
+    // A diagram starts at its top-left corner.
+    centerOn(0, 0);
 }
 
 GraphicsItem *GraphicsView::createItem(LogicModul *modul, QString id, int x, int y)
