@@ -2,10 +2,13 @@
 
 #include <QElapsedTimer>
 
+#include <chrono>
+
 namespace {
 bool fixedMode = false;
 QDateTime fixedNow;
 qint64 fixedMicros = 0;
+int fixedSubMilliMicros = 0; // 0..999 microseconds beyond fixedNow
 
 QElapsedTimer &steadyTimer()
 {
@@ -30,8 +33,17 @@ qint64 currentMicroseconds()
     return steadyTimer().nsecsElapsed() / 1000;
 }
 
+qint64 currentEpochMicroseconds()
+{
+    if (fixedMode)
+        return fixedNow.toMSecsSinceEpoch() * 1000 + fixedSubMilliMicros;
+    using namespace std::chrono;
+    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+}
+
 void setFixed(const QDateTime &now)
 {
+    fixedSubMilliMicros = 0;
     if (!fixedMode)
         fixedMicros = 0;
     else
@@ -46,6 +58,22 @@ void advanceMSecs(qint64 ms)
         setFixed(QDateTime::currentDateTime());
     fixedNow = fixedNow.addMSecs(ms);
     fixedMicros += ms * 1000;
+}
+
+void advanceMicroseconds(qint64 us)
+{
+    if (!fixedMode)
+        setFixed(QDateTime::currentDateTime());
+    qint64 total = fixedSubMilliMicros + us;
+    qint64 ms = total / 1000;
+    qint64 rest = total % 1000;
+    if (rest < 0) {
+        rest += 1000;
+        --ms;
+    }
+    fixedNow = fixedNow.addMSecs(ms);
+    fixedSubMilliMicros = int(rest);
+    fixedMicros += us;
 }
 
 void useSystemClock() { fixedMode = false; }
