@@ -73,9 +73,10 @@ void listPicture(const PictureRecord &record, QStringList *files)
 FrameUpdater::FrameUpdater(Item *item, QWidget *parent)
     : QFrame(parent), port(QLatin1String("")), m_item(item)
 {
-    image_active.icon = QIcon(QLatin1String(NoIcon));
-    image_inactive.icon = QIcon(QLatin1String(NoIcon));
-    image_unknown.icon = QIcon(QLatin1String(NoIcon));
+    for (PictureRecord *record : {&image_active, &image_inactive, &image_unknown}) {
+        record->file = QLatin1String("");
+        record->icon = QIcon(QLatin1String(NoIcon));
+    }
 }
 
 FrameUpdater::~FrameUpdater() = default;
