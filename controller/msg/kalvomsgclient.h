@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QTcpSocket>
+#include <QTimer>
+
+// Client of the controller's message server (TCP, one command letter per
+// line). It logs in, asks for the debug and bus modes, keeps the line alive,
+// reconnects after a minute of silence, reports port values with `received`
+// and sends them with `sendPort`.
+//
+// An owner that ends the client sets `deleting` and calls deleteLater(); it
+// never deletes the client directly, least of all from a slot connected to
+// `received` or `error`, which run inside the client's own handlers.
+class KalvoMsgClient : public QObject
+{
+    Q_OBJECT
+public:
+    // Texts of the server's error codes 0..5.
+    static const char *const msgErrorTexts[6];
+
+    // Intervals of the client; the defaults are the ones the controller
+    // expects, tests shorten them.
+    struct Timing
+    {
+        int tickMs = 1000;          // timer period
+        int keepAliveMs = 20000;    // "N" after this long without a send
+        int silenceMs = 60000;      // reconnect after this long without data
+        int retryMs = 10000;        // next attempt after a reconnect, unless data arrives
+        int disconnectWaitMs = 1000;
+        int connectWaitMs = 10000;
+    };
+
+    KalvoMsgClient(QString host, int port, bool debug, bool bus, QString user, QString password,
+                   QObject *parent = nullptr);
+    KalvoMsgClient(QString host, int port, bool debug, bool bus, QString user, QString password,
+                   QObject *parent, const Timing &timing);
+    ~KalvoMsgClient() override;
+
+    void sendPort(QString object, int port, bool output, double value);
+    void setRaw(bool raw);
+    void send(char command, QByteArray payload);
+    void reconnect();
+
+    bool isLoggedIn() const { return loggedIn; }
+    bool isDebugOn() const { return debugOn; }
+    bool isBusOn() const { return busOn; }
+    bool hasRequestedState() const { return stateRequested; }
+
+    // Set by the owner before it schedules deletion: from then on no signal is emitted.
+    bool deleting = false;
+
+public slots:
+    void onData();
+    void onTimeout();
+    void onConnected();
+    void onError(QAbstractSocket::SocketError err);
+
+signals:
+    void received(QString object, int port, bool output, double value);
+    void infoMsgReceived(QMap<QString, QString> info);
+    void rawBusDataReceived(QByteArray brr);
+    void error(QString error);
+
+private:
+    void handleLine(const QString &line);
+    void handlePortLine(const QString &text);
+    void writeLine(const QByteArray &line);
+    qint64 now() const { return clock.elapsed(); }
+
+    bool debugMode;
+    bool busMode;
+    bool rawMode = false;
+    bool debugOn = false;
+    bool busOn = false;
+    bool debugConfirmed = false;
+    bool busConfirmed = false;
+    bool stateRequested = false;
+    bool loggedIn = true;
+    // Times in ms of `clock`, a steady clock unaffected by midnight or clock changes.
+    qint64 lastSend = 0;
+    qint64 lastReceive = 0;
+    QString host;
+    int port;
+    QString user;
+    QString password;
+    QTcpSocket socket;
+    QTimer timer;
+    QElapsedTimer clock;
+    Timing timing;
+};

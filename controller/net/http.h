@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+class QFile;
+class QTcpSocket;
+
+// A small HTTP/1.0 client for one request at a time. The caller starts a GET
+// or POST and then polls state() until it reads 5 (done) or 1 (failed); the
+// "sid" login cookie a server sets is kept per host and port and sent back
+// with every later request to that same host and port.
+class Http : public QObject
+{
+    Q_OBJECT
+public:
+    enum State { Idle = 0, Failed = 1, Connecting = 2, RequestSent = 3, Receiving = 4, Done = 5 };
+
+    explicit Http(QObject *parent = nullptr);
+    ~Http() override;
+
+    // Each returns false, changing nothing, while a request is under way, or
+    // when the host or path holds a CR, LF or blank (they would end or split
+    // the request line).
+    bool post(const QString &host, int port, const QString &path, const QByteArray &data);
+    bool get(const QString &host, int port, const QString &path);
+    // A GET whose body goes into the file instead of body(); returns whether
+    // the file could be opened.
+    bool getToFile(const QString &host, int port, const QString &path, const QString &fileName);
+
+    int state() const { return exchangeState; }
+    // The response body as UTF-8 text; empty while a request is under way.
+    QString body() const;
+    QString path() const { return m_path; }
+    QString errorText() const { return m_errorText; }
+    // Received share of the announced body length, 0..100.
+    int progress() const;
+    // Ends any request: closes the connection and returns to state 0. The
+    // stored cookies stay.
+    void reset();
+
+    // The stored value of a cookie the given server has set (empty if none).
+    QString cookie(const QString &host, int port, const QString &name) const;
+    // Header fields of the responses so far: lower-case name to trimmed value.
+    QMap<QString, QString> responseHeaders() const { return headers; }
+
+    // Tick length of the time-out timer; tests shorten it.
+    void setTickInterval(int ms) { tickMs = ms; }
+
+public slots:
+    void TcpConnected();
+    void TcpDisconnected();
+    void TcpReadyRead();
+    void onTimer();
+
+private:
+    bool start(const QString &host, int port, const QString &path, const QByteArray &data, int method);
+    void handleBody(const QByteArray &bytes);
+    void parseHeader(const QByteArray &head);
+    void finish();
+    QString cookieKey() const;
+
+    QTcpSocket *socket = nullptr;
+    QByteArray responseBody;
+    QFile *file = nullptr;
+    bool headerDone = false;
+    bool busy = false;
+    QByteArray headerBuffer;   // header bytes collected over the reads
+    QString headerText;
+    int exchangeState = Idle;
+    QString m_path;
+    QString host;
+    int port = 0;
+    QByteArray requestBody;
+    int method = 0;            // 1 POST, 0 GET
+    qint64 remaining = -1;     // body bytes still expected; -1: until the server closes
+    bool lengthKnown = false;
+    QMap<QString, QString> headers;
+    QTimer timer;
+    int countdown = -1;
+    int tickMs = 1000;
+    QString m_errorText;
+    // "host:port" -> cookie name -> value
+    QMap<QString, QMap<QString, QString>> cookies;
+};

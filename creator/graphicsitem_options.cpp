@@ -1,0 +1,8 @@
+// Editing a block's options from its item.
+#include "graphicsitem.h"
+
+void GraphicsItem::editOptions()
+{
+    updateToolTip();
+    resetIcon();
+}

@@ -1,0 +1,75 @@
+#include "graphicsscene.h"
+
+#include "graphicsitem.h"
+#include "graphicsview.h"
+#include "link.h"
+#include "port.h"
+
+#include <QDebug>
+#include <QGraphicsSceneMouseEvent>
+
+namespace {
+
+// Integer part (toward zero) of (v + 5) / 10, times 10.
+double snapToGrid(double v)
+{
+    return double(int((v + 5) / 10) * 10);
+}
+
+} // namespace
+
+GraphicsScene::GraphicsScene(QObject *parent) : QGraphicsScene(0, 0, 1000, 1000, parent) {}
+
+void GraphicsScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
+{
+    qDebug() << "Scene Press Event!";
+    QGraphicsScene::mousePressEvent(event);
+}
+
+void GraphicsScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
+{
+    QGraphicsScene::mouseMoveEvent(event);
+    mousePos = event->scenePos();
+}
+
+void GraphicsScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
+{
+    qDebug() << "Scene Release Event!";
+    const QList<QGraphicsItem *> selected = selectedItems();
+    if (!selected.isEmpty()) {
+        qDebug() << "Try to update all Items Selected!";
+        qDebug() << "Set all GI positions!";
+        for (QGraphicsItem *item : selected)
+            item->setPos(snapToGrid(item->pos().x()), snapToGrid(item->pos().y()));
+
+        // Wires whose two ends both sit on selected blocks move as a whole.
+        auto *view = qobject_cast<GraphicsView *>(parent());
+        QList<Port *> ports;
+        QList<Link *> marked;
+        for (QGraphicsItem *item : selected) {
+            qDebug() << "Update Links! " << item->type() << GraphicsItem::BlockItemType;
+            if (item->type() == GraphicsItem::BlockItemType) {
+                auto *block = static_cast<GraphicsItem *>(item);
+                for (int k = 0; block->input(k); ++k)
+                    ports.append(block->input(k));
+                for (int k = 0; block->output(k); ++k)
+                    ports.append(block->output(k));
+            }
+            if (!view)
+                continue;
+            for (Link *link : qAsConst(view->links)) {
+                if (ports.contains(link->source) && ports.contains(link->destination)) {
+                    link->movedWithBlocks = true;
+                    marked.append(link);
+                }
+            }
+        }
+        for (QGraphicsItem *item : selected) {
+            if (item->type() == GraphicsItem::BlockItemType)
+                static_cast<GraphicsItem *>(item)->doMouseRelease();
+        }
+        for (Link *link : qAsConst(marked))
+            link->applyMove();
+    }
+    QGraphicsScene::mouseReleaseEvent(event);
+}

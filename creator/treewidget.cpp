@@ -1,0 +1,8 @@
+#include "treewidget.h"
+
+TreeWidget::TreeWidget(QWidget *parent) : QTreeWidget(parent) {}
+
+void TreeWidget::startDrag(Qt::DropActions supportedActions)
+{
+    QTreeWidget::startDrag(supportedActions);
+}
