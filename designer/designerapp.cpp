@@ -33,7 +33,10 @@ int runDesigner(int argc, char **argv)
 
     // The page ids are drawn from this generator.
     const QTime now = QTime::currentTime();
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
     qsrand(now.isValid() ? uint(now.msecsSinceStartOfDay()) : 0u);
+    QT_WARNING_POP
 
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("fusion")));
     QString sheet;

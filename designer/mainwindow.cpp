@@ -14,20 +14,10 @@ void showDesignerError(const QString &text)
 {
     auto *box = new QErrorMessage(nullptr);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->showMessage(text);
+    // The dialog shows rich text; the line breaks and blanks of the text stay.
+    box->showMessage(QStringLiteral("<p style=\"white-space:pre-wrap\">") + text.toHtmlEscaped()
+                     + QStringLiteral("</p>"));
 }
-
-namespace {
-
-// Removes a folder with everything in it and makes it again, with any missing
-// parents. False when it cannot be made.
-bool recreateFolder(const QString &path)
-{
-    QDir(path).removeRecursively();
-    return QDir().mkpath(path);
-}
-
-} // namespace
 
 MainWindow::MainWindow(bool openMode, QWidget *parent)
     : QMainWindow(parent), pagex(320), pagey(240), ready(false), showWindow(true), zoom(1.0),
@@ -67,6 +57,10 @@ MainWindow::~MainWindow()
     const QList<Page *> all = pages;
     pages.clear();
     qDeleteAll(all);
+    // Nothing else refers to the project's modules; the pages that pointed to
+    // them are gone.
+    qDeleteAll(modules);
+    modules.clear();
     delete ui;
 }
 

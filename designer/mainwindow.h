@@ -50,7 +50,7 @@ public:
     int pagex;
     int pagey;
     QList<Page *> pages;
-    QList<Module *> modules;
+    QList<Module *> modules; // owned: deleted with the window
     bool ready;
     bool showWindow;
     double zoom;

@@ -52,7 +52,7 @@ void extractPictures(KVOFat &fat, const QStringList &entries, const QString &pre
         bool done = false;
         if (isPlainFileName(file)) {
             const QString dest = folder + QLatin1Char('/') + file;
-            qDebug() << debugText << dest;
+            qDebug().nospace() << debugText << dest;
             done = fat.extract(entry, dest);
         }
         if (!done) {
@@ -216,11 +216,17 @@ bool MainWindow::save(const QString &path, bool temporary)
     fat.addString(projectDocument(&files), QStringLiteral("project"));
     for (const QString &name : qAsConst(files)) {
         const QString source = PictureFolders::programDir() + QLatin1Char('/') + name;
-        qDebug() << "Save: " << source;
+        qDebug().nospace() << "Save: " << source;
         fat.addFile(source, QString(name).replace(QStringLiteral("/project/"), QStringLiteral("/")));
     }
 
-    fat.write();
+    const QString titleBefore = windowTitle();
+    if (!fat.write()) {
+        QFile::remove(partPath);
+        showDesignerError(QStringLiteral("Die Datei \"") + path
+                          + QStringLiteral("\" konnte nicht gespeichert werden!"));
+        return false;
+    }
     // The writer works on the package; this thread only reads its progress.
     // The window neither repaints nor takes input meanwhile.
     auto finished = [&fat] {
@@ -239,8 +245,12 @@ bool MainWindow::save(const QString &path, bool temporary)
     bool ok = !writer->failed() && writer->error() == 0 && writer->progress() == 100;
     if (ok)
         ok = std::rename(QFile::encodeName(partPath).constData(), QFile::encodeName(path).constData()) == 0;
-    if (!ok) {
+    if (ok) {
+        // The writer may have ended between the last title and the last check.
+        setWindowTitle(QStringLiteral("Speichern: 100 %"));
+    } else {
         QFile::remove(partPath);
+        setWindowTitle(titleBefore);
         showDesignerError(QStringLiteral("Die Datei \"") + path
                           + QStringLiteral("\" konnte nicht gespeichert werden!"));
     }

@@ -21,35 +21,13 @@ inline QStringList takeErrorMessages()
     return texts;
 }
 
-#include <QPointer>
-#include <QTimer>
-#include <functional>
+#include "modalhelper.h"
 
-// Answers the modal dialogs that the code under test runs, one queued answer
-// per dialog in order; records the class and title of each.
-class ModalAnswers : public QObject
+// "class|title" of every modal widget the helper answered, in order.
+inline QStringList seenModals(const ModalHelper &modal)
 {
-public:
-    using Answer = std::function<void(QWidget *)>;
-    ModalAnswers()
-    {
-        m_timer.setInterval(20);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (!modal || modal == m_last || m_answers.isEmpty())
-                return;
-            m_last = modal;
-            seen << QString::fromLatin1(modal->metaObject()->className()) + QLatin1Char('|') + modal->windowTitle();
-            m_answers.takeFirst()(modal);
-        });
-        m_timer.start();
-    }
-    void add(Answer answer) { m_answers.append(std::move(answer)); }
-    int pending() const { return m_answers.size(); }
-    QStringList seen;
-
-private:
-    QTimer m_timer;
-    QList<Answer> m_answers;
-    QPointer<QWidget> m_last;
-};
+    QStringList list;
+    for (const ModalHelper::Seen &seen : modal.seen())
+        list << seen.className + QLatin1Char('|') + seen.title;
+    return list;
+}

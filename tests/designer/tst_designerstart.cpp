@@ -94,7 +94,7 @@ void TestDesignerStart::startDialogForm()
     QCOMPARE(start.minimumSize(), QSize(660, 440));
     QCOMPARE(start.maximumSize(), QSize(660, 451));
     QVERIFY(!(start.windowFlags() & Qt::WindowContextHelpButtonHint));
-    QCOMPARE(start.findChild<QLabel *>(QStringLiteral("label"))->pixmap()->size(), QSize(640, 400));
+    QCOMPARE(start.findChild<QLabel *>(QStringLiteral("label"))->pixmap(Qt::ReturnByValue).size(), QSize(640, 400));
     const QList<QPair<const char *, const char *>> buttons = {{"pushButtonNewProject", "Neue Projekt erstellen"},
                                                               {"pushButtonOpenProject", "Projekt öffnen"},
                                                               {"pushButtonClose", "Programm beenden"}};
@@ -113,35 +113,60 @@ void TestDesignerStart::newProject_data()
     QTest::newRow("options cancelled") << false;
 }
 
+namespace {
+
+// Records, when the start dialog hides, whether any other window was visible
+// then: the program ends when its last window closes.
+class HideWatch : public QObject
+{
+public:
+    bool otherWindowVisible = false;
+    int hides = 0;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide) {
+            ++hides;
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (w != watched && w->isVisible() && !w->parentWidget())
+                    otherWindowVisible = true;
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace
+
 void TestDesignerStart::newProject()
 {
     QFETCH(bool, accept);
-    int lastWindowClosed = 0;
-    connect(qApp, &QGuiApplication::lastWindowClosed, this, [&] { ++lastWindowClosed; });
     QPointer<MainWindow> window;
     {
         DialogStart start;
         start.show();
-        ModalAnswers modal;
-        modal.add([&](QWidget *dialog) {
+        HideWatch watch;
+        start.installEventFilter(&watch);
+        ModalHelper modal;
+        modal.handle([&](QWidget *dialog) {
             if (accept)
                 dialog->findChild<QPushButton *>(QStringLiteral("pushButtonSave"))->click();
             else
                 static_cast<QDialog *>(dialog)->reject();
         });
         start.findChild<QPushButton *>(QStringLiteral("pushButtonNewProject"))->click();
-        QCOMPARE(modal.pending(), 0);
+        QCOMPARE(seenModals(modal), QStringList{QStringLiteral("DialogProjectOptions|Projekt Optionen")});
         QCOMPARE(start.windows.size(), 1);
         window = start.windows[0];
         QVERIFY(!start.isVisible());
         QCOMPARE(window->isVisible(), accept);
         QCOMPARE(window->pages.size(), 1);
         // The program goes on while the new window is shown, and ends when it is not.
-        QCOMPARE(lastWindowClosed, accept ? 0 : 1);
+        QCOMPARE(watch.hides, 1);
+        QCOMPARE(watch.otherWindowVisible, accept);
+        start.removeEventFilter(&watch);
     }
     // The start dialog deletes the windows it made.
     QVERIFY(window.isNull());
-    disconnect(qApp, &QGuiApplication::lastWindowClosed, this, nullptr);
 }
 
 void TestDesignerStart::openCancelled()
@@ -149,12 +174,12 @@ void TestDesignerStart::openCancelled()
     DialogStart start;
     start.show();
     QDir(PictureFolders::iconsProject()).removeRecursively();
-    ModalAnswers modal;
+    ModalHelper modal;
     QStringList seen;
-    modal.add([&](QWidget *dialog) { static_cast<QDialog *>(dialog)->reject(); });
+    modal.handle([&](QWidget *dialog) { static_cast<QDialog *>(dialog)->reject(); });
     start.findChild<QPushButton *>(QStringLiteral("pushButtonOpenProject"))->click();
     QCOMPARE(modal.pending(), 0);
-    QVERIFY(modal.seen.value(0).endsWith(QStringLiteral("|Designer Datei Öffnen")));
+    QVERIFY(seenModals(modal).value(0).endsWith(QStringLiteral("|Designer Datei Öffnen")));
     QVERIFY(start.windows.isEmpty());
     QVERIFY(start.isVisible());
     QVERIFY(start.findChildren<MainWindow *>().isEmpty());

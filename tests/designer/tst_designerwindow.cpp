@@ -9,6 +9,7 @@
 #include "picturefolders.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QInputDialog>
@@ -57,6 +58,12 @@ QList<FrameUpdater *> visibleFrames(MainWindow &w)
             shown << frame;
     }
     return shown;
+}
+
+// The item kind by its frame's class: ItemTextFrame edits an ItemText.
+QString kindOf(Item *item)
+{
+    return QString::fromLatin1(item->frame()->metaObject()->className()).remove(QStringLiteral("Frame"));
 }
 
 } // namespace
@@ -182,10 +189,10 @@ void TestDesignerWindow::newProjectOptions()
 {
     QFETCH(bool, accept);
     QFETCH(QString, width);
-    ModalAnswers modal;
+    ModalHelper modal;
     QString shownWidth;
-    modal.add([&](QWidget *dialog) {
-        auto *edit = [&](const char *name) { return dialog->findChild<QLineEdit *>(QString::fromLatin1(name)); };
+    modal.handle([&](QWidget *dialog) {
+        auto edit = [&](const char *name) { return dialog->findChild<QLineEdit *>(QString::fromLatin1(name)); };
         shownWidth = edit("lineEditWidth")->text();
         QCOMPARE(edit("lineEditPassword")->echoMode(), QLineEdit::Password);
         edit("lineEditWidth")->setText(width);
@@ -199,7 +206,7 @@ void TestDesignerWindow::newProjectOptions()
     });
     MainWindow w(false);
     QCOMPARE(modal.pending(), 0);
-    QCOMPARE(modal.seen, QStringList{QStringLiteral("DialogProjectOptions|Projekt Optionen")});
+    QCOMPARE(seenModals(modal), QStringList{QStringLiteral("DialogProjectOptions|Projekt Optionen")});
     QCOMPARE(shownWidth, QStringLiteral("320"));
     QFETCH(int, pagex);
     QFETCH(int, pagey);
@@ -225,8 +232,8 @@ void TestDesignerWindow::optionsResizeEveryPage()
     w.on_menuPageAdd_triggered();
     Item *item = w.pages[0]->addItem(1);
     item->setPos(40, 30);
-    ModalAnswers modal;
-    modal.add([](QWidget *dialog) {
+    ModalHelper modal;
+    modal.handle([](QWidget *dialog) {
         dialog->findChild<QLineEdit *>(QStringLiteral("lineEditWidth"))->setText(QStringLiteral("640"));
         dialog->findChild<QLineEdit *>(QStringLiteral("lineEditHeight"))->setText(QStringLiteral("480"));
         dialog->findChild<QPushButton *>(QStringLiteral("pushButtonSave"))->click();
@@ -237,7 +244,7 @@ void TestDesignerWindow::optionsResizeEveryPage()
     QCOMPARE(item->pos(), QPointF(40, 30));
 
     // Once the project is set up a cancel changes nothing.
-    modal.add([](QWidget *dialog) { static_cast<QDialog *>(dialog)->reject(); });
+    modal.handle([](QWidget *dialog) { static_cast<QDialog *>(dialog)->reject(); });
     w.on_menuPageOptions_triggered();
     QCOMPARE(w.pagex, 640);
     QVERIFY(w.showWindow);
@@ -364,7 +371,7 @@ void TestDesignerWindow::addItem()
     const QList<Item *> items = w.pages[0]->items();
     QCOMPARE(items.size(), 1);
     Item *item = items[0];
-    QCOMPARE(QString::fromLatin1(item->metaObject()->className()), className);
+    QCOMPARE(kindOf(item), className);
     QCOMPARE(item->pos(), QPointF(10, 10));
     QVERIFY(item->isSelected());
     QVERIFY(item->loaded());
@@ -564,10 +571,10 @@ void TestDesignerWindow::renamePage()
     w.on_menuPageAdd_triggered();
     w.on_menuPageAdd_triggered();
     tabs(w)->setCurrentIndex(1);
-    ModalAnswers modal;
+    ModalHelper modal;
     QString label;
     QString prefilled;
-    modal.add([&](QWidget *widget) {
+    modal.handle([&](QWidget *widget) {
         auto *dialog = qobject_cast<QInputDialog *>(widget);
         QVERIFY(dialog);
         label = dialog->labelText();
@@ -579,7 +586,7 @@ void TestDesignerWindow::renamePage()
             dialog->reject();
     });
     action(w, "actionSetPageName")->trigger();
-    QCOMPARE(modal.seen, QStringList{QStringLiteral("QInputDialog|Seitenname")});
+    QCOMPARE(seenModals(modal), QStringList{QStringLiteral("QInputDialog|Seitenname")});
     QCOMPARE(label, QStringLiteral("Seitenname eingaben:"));
     QCOMPARE(prefilled, QStringLiteral("Neue Seite"));
     QCOMPARE(w.pages[1]->name(), expected);
@@ -612,7 +619,7 @@ void TestDesignerWindow::duplicatePage()
     const QList<Item *> b = copy->items();
     QCOMPARE(b.size(), a.size());
     for (int i = 0; i < a.size(); ++i) {
-        QCOMPARE(b[i]->metaObject()->className(), a[i]->metaObject()->className());
+        QCOMPARE(kindOf(b[i]), kindOf(a[i]));
         QCOMPARE(b[i]->pos(), a[i]->pos());
         QVERIFY(b[i]->loaded());
     }
@@ -652,15 +659,15 @@ void TestDesignerWindow::deletePages()
 void TestDesignerWindow::commandsWithoutPage()
 {
     MainWindow w(true);
-    ModalAnswers modal;
-    modal.add([](QWidget *dialog) { static_cast<QDialog *>(dialog)->reject(); });
+    ModalHelper modal;
     for (const char *name : {"actionSetPageName", "actionPageCopyPaste", "actionPageDelete",
                              "actionSelectBackgroundImage", "actionBGImgDel"})
         action(w, name)->trigger();
     for (QPushButton *b : w.findChildren<QPushButton *>())
         b->click();
     action(w, "actionShowGrid")->setChecked(true);
-    QCOMPARE(modal.pending(), 1); // no dialog was opened
+    QTest::qWait(30);
+    QCOMPARE(modal.count(), 0); // no dialog was opened
     QVERIFY(w.pages.isEmpty());
     QCOMPARE(tabs(w)->count(), 0);
 }
