@@ -4,6 +4,7 @@
 #include "designersettings.h"
 
 #include "item.h"
+#include "modules.h"
 #include "page.h"
 #include "picturefolders.h"
 
