@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <grp.h>
+#include <unistd.h>
+
 #include "messageboxwatcher.h"
 #include "privilege.h"
 #include "unitlauncher.h"
@@ -251,7 +254,9 @@ void TestLauncher::privilegeTest()
 void TestLauncher::currentGroupsHoldPrimaryGroup()
 {
     QStringList groups = CurrentGroupNames();
-    QVERIFY(!groups.isEmpty());
+    const group *primary = ::getgrgid(::getegid());
+    QVERIFY(primary);
+    QVERIFY(groups.contains(QString::fromLocal8Bit(primary->gr_name)));
     QCOMPARE(groups.removeDuplicates(), 0);
 }
 
