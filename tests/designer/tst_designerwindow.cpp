@@ -99,6 +99,7 @@ private slots:
     void renamePage();
     void duplicatePage();
     void deletePages();
+    void background();
     void commandsWithoutPage();
     void closeHides();
 
@@ -654,6 +655,29 @@ void TestDesignerWindow::deletePages()
     w.on_menuPageAdd_triggered();
     QCOMPARE(tabs(w)->count(), 1);
     QCOMPARE(tabs(w)->currentIndex(), 0);
+}
+
+void TestDesignerWindow::background()
+{
+    MainWindow w(true);
+    w.on_menuPageAdd_triggered();
+    w.on_menuPageAdd_triggered();
+    touch(PictureFolders::backgroundProject() + QStringLiteral("/wall.png"));
+    w.pages[0]->setBackground(QStringLiteral("wall.png"));
+    w.pages[1]->setBackground(QStringLiteral("wall.png"));
+
+    // The picker is offered; a cancel changes nothing.
+    ModalHelper modal;
+    modal.reject();
+    action(w, "actionSelectBackgroundImage")->trigger();
+    QCOMPARE(modal.count(), 1);
+    QCOMPARE(modal.last().className, QStringLiteral("DialogSelectIcon"));
+    QCOMPARE(w.pages[0]->backgroundFile(), QStringLiteral("wall.png"));
+
+    // Removing acts on the current page only.
+    action(w, "actionBGImgDel")->trigger();
+    QVERIFY(w.pages[0]->backgroundFile().isEmpty());
+    QCOMPARE(w.pages[1]->backgroundFile(), QStringLiteral("wall.png"));
 }
 
 void TestDesignerWindow::commandsWithoutPage()
