@@ -19,10 +19,10 @@ Item::Item(QList<Module *> *modules, QList<Page *> *pages)
 Item::~Item()
 {
     // The frame may sit in the designer's property area; it goes with its item.
-    if (m_frame) {
-        m_frame->hide();
-        delete m_frame;
-        m_frame = nullptr;
+    if (FrameUpdater *frame = m_frame.data()) {
+        m_frame.clear();
+        frame->hide();
+        delete frame;
     }
 }
 

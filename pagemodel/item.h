@@ -1,5 +1,7 @@
 #pragma once
 
+#include "frameupdater.h"
+
 #include <QDomDocument>
 #include <QDomElement>
 #include <QDomNode>
@@ -8,9 +10,9 @@
 #include <QList>
 #include <QObject>
 #include <QPixmap>
+#include <QPointer>
 #include <QStringList>
 
-class FrameUpdater;
 class Module;
 class Page;
 
@@ -39,7 +41,7 @@ public:
     void hideFrame();
     void refreshFrame();
 
-    FrameUpdater *frame() const { return m_frame; }
+    FrameUpdater *frame() const { return m_frame.data(); }
     QPixmap sourcePicture() const { return m_source; }
     int width() const { return m_width; }
     int height() const { return m_height; }
@@ -64,7 +66,9 @@ protected:
     void setSourcePicture(const QPixmap &picture) { m_source = picture; }
 
 private:
-    FrameUpdater *m_frame = nullptr;
+    // Guarded: a frame hosted in a widget that goes first must not be
+    // destroyed a second time by its item.
+    QPointer<FrameUpdater> m_frame;
     QPixmap m_source;
     QString m_text;
     QList<Module *> *m_modules;

@@ -47,7 +47,8 @@ ItemStatePicture::ItemStatePicture(QList<Module *> *modules, QList<Page *> *page
 void ItemStatePicture::setState(double value)
 {
     qDebug() << "Set State";
-    setIcon(frame()->stateIcon(stateOfValue(value)));
+    if (frame())
+        setIcon(frame()->stateIcon(stateOfValue(value)));
 }
 
 ItemButton::ItemButton(QList<Module *> *modules, QList<Page *> *pages) : Item(modules, pages)
@@ -72,7 +73,8 @@ ItemStateButton::ItemStateButton(QList<Module *> *modules, QList<Page *> *pages)
 
 void ItemStateButton::setState(double value)
 {
-    setIcon(frame()->stateIcon(stateOfValue(value)));
+    if (frame())
+        setIcon(frame()->stateIcon(stateOfValue(value)));
 }
 
 ItemText::ItemText(QList<Module *> *modules, QList<Page *> *pages) : Item(modules, pages)
@@ -90,6 +92,8 @@ void ItemStateText::setState(double value)
     const int state = stateOfValue(value);
     refreshFrame();
     const FrameUpdater *f = frame();
+    if (!f)
+        return;
     renderText(f->stateText(state), f->bold, f->italic, f->fontSize, f->color);
 }
 

@@ -247,8 +247,9 @@ void Page::keepItemInScene(Item *item)
 {
     const int x = int(item->x());
     const int y = int(item->y());
-    const int w = int(item->boundingRect().width() * item->scale());
-    const int h = int(item->boundingRect().height() * item->scale());
+    // The drawn picture; the selection margin of the bounding rectangle does not count.
+    const int w = int(item->pixmap().width() * item->scale());
+    const int h = int(item->pixmap().height() * item->scale());
     const int limitX = int(m_scene->sceneRect().width()) + 2;
     const int limitY = int(m_scene->sceneRect().height()) + 2;
 

@@ -38,9 +38,6 @@ public:
                      const QString &deviceDir = QStringLiteral("/dev"),
                      const QString &mountInfo = QStringLiteral("/proc/self/mountinfo"));
 
-    QString sysfsRoot() const { return m_sysfs; }
-    QString deviceDir() const { return m_dev; }
-
     // The drives that may be written, sorted by name.
     QList<Drive> listDrives() const;
     // Whether the disk of this kernel name is offered for writing; gives its device number.

@@ -73,6 +73,7 @@ private slots:
     void cancelBetweenChunks();
     void exitDuringWrite_data();
     void exitDuringWrite();
+    void browseDuringWrite();
     void writeErrorMidway();
     void loopDevice();
 };
@@ -594,6 +595,40 @@ void TestCardWriter::exitDuringWrite()
         QVERIFY(w.isVisible());
     }
     QCOMPARE(w.status(), MainWindow::Status::Idle);
+}
+
+// A new image may be chosen while a write runs: its head is shown, the running write
+// goes on with the image it has read, and Start waits for the end of the write.
+void TestCardWriter::browseDuringWrite()
+{
+    Rig rig;
+    const QByteArray payload = DiskFixture::pattern(3 * 512 * 1024);
+    MainWindow &w = rig.openWith(payload);
+    const QString second = rig.fx.writeImage("second.zimg", "SOH\nNAME: Second\nEOH\n", "other");
+    ModalScript script;
+    script.answer("Achtung", QMessageBox::Yes);
+    script.fileDialog = [&](QFileDialog *dialog) {
+        dialog->selectFile(second);
+        QMetaObject::invokeMethod(dialog, "accept");
+    };
+    bool browsed = false;
+    bool startDisabled = false;
+    script.onTick = [&] {
+        if (w.status() == MainWindow::Status::Writing && !browsed) {
+            browsed = true;
+            w.tbBrowse->click();
+            startDisabled = !w.bttnWrite->isEnabled();
+        }
+    };
+    rig.write();
+
+    QVERIFY(browsed);
+    QVERIFY(startDisabled);
+    QCOMPARE(w.leFile->text(), second);
+    QCOMPARE(w.labelImageName->text(), QString("Second"));
+    QCOMPARE(script.titles(), (QStringList{"Achtung", "Fertig"}));
+    QVERIFY(rig.card().left(payload.size()) == payload);
+    QVERIFY(w.bttnWrite->isEnabled());
 }
 
 void TestCardWriter::writeErrorMidway()

@@ -53,6 +53,8 @@ void TestProjectServer::init()
     f.close();
     m_dialog.reset(new DialogSendProjectToControl);
     m_dialog->setProject("Haus", f.fileName());
+    QUdpSocket probe; // fails while the dialog holds the port
+    QVERIFY2(!probe.bind(QHostAddress::AnyIPv4, DialogSendProjectToControl::serverPort), "server port not bound");
     QVERIFY(m_client.bind());
 }
 
