@@ -35,6 +35,7 @@ private:
     QByteArray stored(const QString &name) const;
     void store(const QString &name, const QByteArray &bytes) const;
 
+    TransferPortLock m_portLock;
     QScopedPointer<QTemporaryDir> m_dir;
     QScopedPointer<DialogSelectProject> m_dialog;
     QScopedPointer<UdpPeer> m_designer;

@@ -28,6 +28,7 @@ private:
     QByteArray ask(const QByteArray &request, UdpPeer *peer = nullptr);
     QProgressBar *bar() const { return m_dialog->findChild<QProgressBar *>("progressBar"); }
 
+    TransferPortLock m_portLock;
     QScopedPointer<QTemporaryDir> m_dir;
     QScopedPointer<DialogSendProjectToControl> m_dialog;
     QByteArray m_package;
