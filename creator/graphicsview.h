@@ -16,6 +16,7 @@ class GraphicsScene;
 class KalvoMsgClient;
 class Link;
 class LogicModul;
+class QMimeData;
 class Port;
 class Simulation;
 
@@ -55,6 +56,9 @@ public:
     void open(const QString &fileName, bool replace, const QString &idSuffix);
     void load(const QString &xml, bool replace, const QString &idSuffix);
     void renumberBlocks();
+    // A drop from the palette `source` at view position `viewPos`; true when
+    // it was taken. dropEvent hands every drop to it.
+    bool dropFromPalette(QObject *source, const QMimeData *data, const QPointF &viewPos);
     static QDomNode findNode(const QDomNodeList &nodes, const QString &tagName);
     static QDomElement findElement(const QDomNodeList &nodes, const QString &tagName);
 
