@@ -52,6 +52,7 @@ void TestProjectServer::init()
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(m_package);
     f.close();
+    QVERIFY(waitForFreePort(DialogSendProjectToControl::serverPort));
     m_dialog.reset(new DialogSendProjectToControl);
     m_dialog->setProject("Haus", f.fileName());
     QUdpSocket probe; // fails while the dialog holds the port

@@ -85,6 +85,8 @@ void TestTransferEndToEnd::designerToViewer()
         downloaded = viewer.selectedFile();
         sendDialog->close();
     });
+    QVERIFY(waitForFreePort(DialogSendProjectToControl::serverPort));
+    QVERIFY(waitForFreePort(DialogSelectProject::clientPort));
     designer.on_actionAn_Control_bertragen_triggered();
 
     QCOMPARE(modal.count(), 1);

@@ -22,6 +22,21 @@ struct TransferPortLock
     }
 };
 
+// Waits until nothing holds a fixed port (a run that does not take the lock
+// above may still hold it for a moment); false on time-out.
+inline bool waitForFreePort(quint16 port, int timeoutMs = 60000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < timeoutMs) {
+        QUdpSocket probe;
+        if (probe.bind(QHostAddress::Any, port))
+            return true;
+        QTest::qWait(50);
+    }
+    return false;
+}
+
 // One end of a UDP exchange for the transfer tests, on 127.0.0.1.
 struct UdpPeer
 {
