@@ -1,6 +1,7 @@
 #pragma once
 
 #include "raspberryconfig.h"
+#include "uploadfile.h"
 
 #include <QDomElement>
 #include <QDomNode>
@@ -85,6 +86,7 @@ public:
     Simulation *panel = nullptr;
     KalvoMsgClient *msgClient = nullptr;
     RaspberryConfig config;
+    UploadFile uploader;
 
 signals:
     void simualtionStateChanged();

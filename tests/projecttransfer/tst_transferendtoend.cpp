@@ -2,6 +2,7 @@
 #include "dialogsendprojecttocontrol.h"
 #include "mainwindow.h"
 #include "modalhelper.h"
+#include "udppeer.h"
 
 #include "designerapp.h"
 #include "frameupdater.h"
@@ -26,6 +27,9 @@ class TestTransferEndToEnd : public QObject
 private slots:
     void initTestCase();
     void designerToViewer();
+
+private:
+    TransferPortLock m_portLock;
 };
 
 void TestTransferEndToEnd::initTestCase()
@@ -81,6 +85,8 @@ void TestTransferEndToEnd::designerToViewer()
         downloaded = viewer.selectedFile();
         sendDialog->close();
     });
+    QVERIFY(waitForFreePort(DialogSendProjectToControl::serverPort));
+    QVERIFY(waitForFreePort(DialogSelectProject::clientPort));
     designer.on_actionAn_Control_bertragen_triggered();
 
     QCOMPARE(modal.count(), 1);
