@@ -240,6 +240,7 @@ void TestDesignerDownload::download()
     dialog.setConnection(m_web->host(), m_web->port(), &modules, QStringLiteral("admin"), QStringLiteral("geheim"));
     ModalHelper modal;
     leaveRunning(modal);
+    pressOkLater(modal);
     QCOMPARE(dialog.exec(), int(QDialog::Accepted));
 
     QCOMPARE(m_web->requests().size(), 2);
@@ -253,7 +254,8 @@ void TestDesignerDownload::download()
     QVERIFY(old.isNull());
     qDeleteAll(modules);
 
-    // The download dialog, then the success message once, without a parent.
+    // The download dialog, then the success message once however long it
+    // stays open, without a parent.
     QCOMPARE(modal.count(), 2);
     QCOMPARE(modal.seen().at(0).className, QStringLiteral("DialogDownloadPorts"));
     QCOMPARE(modal.seen().at(0).title, QStringLiteral("Dialog"));

@@ -99,6 +99,7 @@ void TestDesignerUpload::upload()
         if (file.open(QIODevice::ReadOnly))
             saved = file.readAll();
     });
+    pressOkLater(modal);
     w.on_actionUploadToMCU_triggered();
 
     QVERIFY(saved.startsWith("SOH\n"));
