@@ -97,6 +97,7 @@ protected:
 private:
     void pendingClick(GraphicsItem *gei, int port, int kind);
     void deleteItem(GraphicsItem *item);
+    void closePanel();
 
     GraphicsScene *m_scene = nullptr;
 };
