@@ -6,6 +6,7 @@
 #include "link.h"
 #include "logicmodul.h"
 #include "port.h"
+#include "passwordstore.h"
 #include "programsettings.h"
 #include "raspberryconfigdialog.h"
 
@@ -216,6 +217,8 @@ void GraphicsView::onDeleteLink(Link *l)
     qDebug() << "Delete" << l << "From Link List";
     disconnect(l, qOverload<Link *>(&Link::onDeleted), this, &GraphicsView::onDeleteLink);
     links.removeOne(l);
+    // Freed once its signal has returned; nothing else holds it.
+    l->deleteLater();
 }
 
 int GraphicsView::simulationState() const
@@ -255,7 +258,8 @@ void GraphicsView::showDebugInfo()
 void GraphicsView::showConfig()
 {
     RaspberryConfigDialog dialog(&config, this);
-    dialog.exec();
+    if (dialog.exec() == QDialog::Accepted)
+        PasswordStore::remember(config);
 }
 
 void GraphicsView::mousePressEvent(QMouseEvent *event)

@@ -2,6 +2,8 @@
 
 #include "raspberryconfig.h"
 
+#include <QDomElement>
+#include <QDomNode>
 #include <QGraphicsLineItem>
 #include <QGraphicsView>
 #include <QList>
@@ -48,6 +50,14 @@ public:
     void startLiveView();
     void stopSimulation();
     void showSimulationInfo();
+    // Project files.
+    QString save(const QString &fileName, bool write, bool selectedOnly);
+    void open(const QString &fileName, bool replace, const QString &idSuffix);
+    void load(const QString &xml, bool replace, const QString &idSuffix);
+    void renumberBlocks();
+    static QDomNode findNode(const QDomNodeList &nodes, const QString &tagName);
+    static QDomElement findElement(const QDomNodeList &nodes, const QString &tagName);
+
     // Upload and exports.
     void upload();
     void printPortList();
@@ -97,6 +107,7 @@ protected:
 private:
     void pendingClick(GraphicsItem *gei, int port, int kind);
     void deleteItem(GraphicsItem *item);
+    void clearDiagram();
     void closePanel();
 
     GraphicsScene *m_scene = nullptr;

@@ -22,7 +22,10 @@ for target in "${targets[@]}"; do
   work=$(mktemp -d)
   corpus=("$work")
   [ -d "$here/fuzz/corpus/$name" ] && corpus+=("$here/fuzz/corpus/$name")
+  mkdir -p "$build/fuzz-artifacts/$name"
   echo "== fuzzing $name for ${seconds}s"
-  (cd "$work" && ASAN_OPTIONS=detect_leaks=0 "$target" -max_total_time="$seconds" -print_final_stats=1 "${corpus[@]}")
+  # A crash leaves its input in build-fuzz/fuzz-artifacts/<target>/ and fails the run.
+  (cd "$work" && ASAN_OPTIONS=detect_leaks=0 "$target" -max_total_time="$seconds" \
+    -artifact_prefix="$build/fuzz-artifacts/$name/" "${corpus[@]}" 2>&1 | tail -n 5)
   rm -rf "$work"
 done

@@ -1,10 +1,12 @@
 #include "creatorapp.h"
 #include "graphicsview.h"
 #include "modalhelper.h"
+#include "passwordstore.h"
 #include "raspberryconfig.h"
 #include "raspberryconfigdialog.h"
 #include "statedialog.h"
 
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -19,6 +21,7 @@ private slots:
     {
         initCreatorResources();
         QStandardPaths::setTestModeEnabled(true);
+        PasswordStore::setKeyringEnabled(false);
     }
 
     void dialogShowsTheProjectsSettings()
@@ -104,6 +107,57 @@ private slots:
         first.showConfig();
         QCOMPARE(first.config.host, QStringLiteral("changed"));
         QCOMPARE(second.config.host, QStringLiteral("192.168.0.91")); // one project's settings only
+    }
+
+    void anEmptyPasswordIsAskedForOnce()
+    {
+        RaspberryConfig config;
+        config.host = "ask.host";
+        config.port = 80;
+        config.username = "ich";
+        ModalHelper modal;
+        modal.reject();
+        QVERIFY(!PasswordStore::ensurePassword(config, nullptr));
+        QVERIFY(config.password.isEmpty());
+
+        QLineEdit::EchoMode echo = QLineEdit::Normal;
+        modal.handle([&echo](QWidget *w) {
+            auto *dialog = qobject_cast<QInputDialog *>(w);
+            echo = dialog->textEchoMode();
+            dialog->setTextValue("neu");
+            dialog->accept();
+        });
+        QVERIFY(PasswordStore::ensurePassword(config, nullptr));
+        QCOMPARE(echo, QLineEdit::Password);
+        QCOMPARE(config.password, QStringLiteral("neu"));
+
+        // Remembered for this controller and user only.
+        RaspberryConfig same;
+        same.host = config.host;
+        same.port = config.port;
+        same.username = config.username;
+        QVERIFY(PasswordStore::ensurePassword(same, nullptr));
+        QCOMPARE(same.password, QStringLiteral("neu"));
+        QCOMPARE(modal.count(), 2);
+        RaspberryConfig otherUser;
+        otherUser.host = config.host;
+        otherUser.port = config.port;
+        otherUser.username = "du";
+        QCOMPARE(PasswordStore::lookup(otherUser), QString());
+
+        // A password saved in the settings dialog is remembered too.
+        GraphicsView view;
+        view.config.host = "dialog.host";
+        modal.handle([](QWidget *w) {
+            w->findChild<QLineEdit *>("lineEditPassword")->setText("aus-dialog");
+            w->findChild<QPushButton *>("pushButtonSave")->click();
+        });
+        view.showConfig();
+        RaspberryConfig probe;
+        probe.host = view.config.host;
+        probe.port = view.config.port;
+        probe.username = view.config.username;
+        QCOMPARE(PasswordStore::lookup(probe), QStringLiteral("aus-dialog"));
     }
 
     void progressDialog()

@@ -8,6 +8,8 @@
 #include "testblocks.h"
 
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QMimeData>
 #include <QGraphicsSceneMouseEvent>
 #include <QPointer>
 #include <QtTest>
@@ -369,6 +371,30 @@ private slots:
         QVERIFY(link->segments.size() < 3);
         for (const GraphicsLink *s : link->segments)
             QVERIFY(!s->isZeroLength());
+    }
+
+    void dragEnterSwitchesSceneInteractionOff_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<bool>("interactive");
+        QTest::newRow("block") << "kalvo/object" << false;
+        QTest::newRow("macro") << "kalvo/makro" << false;
+        QTest::newRow("other") << "text/plain" << true;
+    }
+    void dragEnterSwitchesSceneInteractionOff()
+    {
+        QFETCH(QString, format);
+        QFETCH(bool, interactive);
+        GraphicsView view;
+        QMimeData data;
+        data.setData(format, "AND");
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view.viewport(), &enter);
+        QVERIFY(enter.isAccepted());
+        QCOMPARE(view.isInteractive(), interactive);
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(view.viewport(), &leave);
+        QVERIFY(view.isInteractive());
     }
 
     void closingAViewWithWiresIsSafe()

@@ -100,6 +100,8 @@ void ModalHelper::poll()
         m_lastAnswered = nullptr; // closed: the same object may be shown again
     if (!widget || !widget->isVisible() || widget == m_lastAnswered)
         return;
+    if (ignoredClasses.contains(QString::fromLatin1(widget->metaObject()->className())))
+        return;
     answer(widget);
 }
 

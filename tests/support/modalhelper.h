@@ -49,6 +49,10 @@ public:
     void reject();
     void handle(Handler handler);                // anything else: fill fields, then close it
 
+    // Modal windows that are shown without a loop of their own (progress
+    // windows) are left alone.
+    QStringList ignoredClasses{QStringLiteral("StateDialog")};
+
     const QList<Seen> &seen() const { return m_seen; }
     int count() const { return m_seen.size(); }
     Seen last() const { return m_seen.isEmpty() ? Seen() : m_seen.last(); }

@@ -1,0 +1,321 @@
+#include "mainwindow.h"
+
+#include "imagewrite.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include <fcntl.h>
+#include <limits>
+
+MainWindow::MainWindow(QWidget *parent) : MainWindow(RawDisk(), QCoreApplication::arguments(), parent) {}
+
+MainWindow::MainWindow(const RawDisk &disk, const QStringList &arguments, QWidget *parent)
+    : QMainWindow(parent), m_disk(disk)
+{
+    setupUi(this);
+    fillDriveList();
+    m_status = Status::Idle;
+    progressbar->reset();
+    statusbar->showMessage(QString());
+    if (arguments.size() > 1) {
+        // Taken as it stands, also when no such file exists: the write reports that.
+        const QString path = QDir::cleanPath(QDir::current().absoluteFilePath(arguments.at(1)));
+        leFile->setText(path);
+        readImageHeader(path);
+    }
+    updateWriteButton();
+    m_sectorSize = 0;
+    m_lastDirectory = QDir::currentPath();
+}
+
+MainWindow::~MainWindow()
+{
+    m_disk.closeHandle(m_diskHandle);
+    m_disk.closeHandle(m_volume);
+}
+
+void MainWindow::updateWriteButton()
+{
+    bttnWrite->setEnabled(!leFile->text().isEmpty() && cboxDevice->count() > 0);
+}
+
+void MainWindow::fillDriveList()
+{
+    cboxDevice->clear();
+    for (const RawDisk::Drive &drive : m_disk.listDrives())
+        cboxDevice->addItem(QStringLiteral("[%1]").arg(drive.path), QVariant::fromValue<qulonglong>(drive.device));
+    if (cboxDevice->count() > 0)
+        cboxDevice->setCurrentIndex(0);
+}
+
+void MainWindow::readImageHeader(const QString &path)
+{
+    if (m_imageFile.isOpen())
+        m_imageFile.close();
+    m_imageFile.setFileName(path);
+    if (!m_imageFile.open(QIODevice::ReadOnly))
+        return;
+    if (headLine(m_imageFile.readLine()).trimmed() != QLatin1String("SOH")) {
+        QMessageBox::critical(nullptr, tr("Datei Fehler"), tr("Falsches Format. Kein Kalvo-Image!"));
+        m_imageFile.close();
+        return;
+    }
+    while (!m_imageFile.atEnd()) {
+        const QString line = headLine(m_imageFile.readLine());
+        const QStringList pieces = line.split(QLatin1Char(':'));
+        if (pieces.size() >= 2) {
+            const QString tag = pieces[0].trimmed();
+            const QString value = pieces[1].trimmed();
+            if (tag == QLatin1String("NAME")) {
+                labelImageName->setText(value);
+            } else if (tag == QLatin1String("VERSION")) {
+                labelVersion->setText(value);
+            } else if (tag == QLatin1String("COPYRIGHT")) {
+                labelCopyright->setText(value);
+            } else {
+                QMessageBox::critical(nullptr, tr("Datei Fehler"),
+                                      tr("Unknown Tag: ") + pieces[0] + QStringLiteral(": ") + pieces[1]);
+                m_imageFile.close();
+                return;
+            }
+        }
+        if (line.trimmed() == QLatin1String("EOH")) {
+            m_imageFile.close();
+            if (m_status == Status::Idle && cboxDevice->count() > 0)
+                bttnWrite->setEnabled(true);
+            return;
+        }
+    }
+    m_imageFile.close();
+}
+
+void MainWindow::on_tbBrowse_clicked()
+{
+    QFileDialog dialog(nullptr, tr("Image auswählen"), m_lastDirectory, tr("Image-Datei (*.zimg *.ZIMG);;*.*"));
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    m_lastDirectory = dialog.directory().absolutePath();
+    leFile->setText(dialog.selectedFiles().first());
+    readImageHeader(leFile->text());
+}
+
+void MainWindow::on_bttnCancel_clicked()
+{
+    if (m_status != Status::Writing)
+        return;
+    const QMessageBox::StandardButton answer = QMessageBox::warning(
+        nullptr, tr("Abbrechen?"),
+        tr("Ein Abbrechen führt dazu, dass die SD-Karte erneut beschrieben werden muss.\nWirklich abbrechen?"),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    // The write may have ended while the question was open.
+    if (answer == QMessageBox::Yes && m_status == Status::Writing)
+        m_status = Status::Cancelled;
+}
+
+void MainWindow::on_bttnExit_clicked()
+{
+    close();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_status != Status::Writing) {
+        event->accept();
+        return;
+    }
+    const QMessageBox::StandardButton answer =
+        QMessageBox::warning(nullptr, tr("Exit?"), tr("Exiting now will result in a corrupt disk.\nAre you sure you want to exit?"),
+                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer == QMessageBox::Yes && m_status == Status::Writing)
+        m_status = Status::ExitRequested;
+    // The write stops after its chunk, releases the card and then closes the window.
+    event->ignore();
+}
+
+void MainWindow::release()
+{
+    if (m_volume.isValid())
+        m_disk.unlockVolume(m_volume);
+    m_disk.closeHandle(m_diskHandle);
+    if (m_imageFile.isOpen())
+        m_imageFile.close();
+    m_disk.closeHandle(m_volume);
+}
+
+void MainWindow::giveUp()
+{
+    m_status = Status::Idle;
+    bttnCancel->setEnabled(false);
+    updateWriteButton();
+}
+
+void MainWindow::endRun()
+{
+    if (m_status == Status::ExitRequested)
+        close();
+    m_status = Status::Idle;
+}
+
+void MainWindow::finish(bool succeeded)
+{
+    progressbar->reset();
+    statusbar->showMessage(tr("FERTIG."));
+    bttnCancel->setEnabled(false);
+    updateWriteButton();
+    if (succeeded)
+        QMessageBox::information(nullptr, tr("Fertig"), tr("Image erfolgreich geschrieben."));
+    endRun();
+}
+
+void MainWindow::on_bttnWrite_clicked()
+{
+    const QString path = leFile->text();
+    if (path.isEmpty()) {
+        QMessageBox::critical(nullptr, tr("Datei Error"), tr("Keine Datei ausgewählt."));
+        endRun();
+        return;
+    }
+    const QFileInfo info(path);
+    QString fileProblem;
+    if (!info.exists() || !info.isFile())
+        fileProblem = tr("Die ausgewählte Datei existiert nicht.");
+    else if (QFile probe(path); !probe.open(QIODevice::ReadOnly))
+        fileProblem = tr("Datei kann nicht gelesen werden.");
+    else if (info.size() == 0)
+        fileProblem = tr("Die ausgewählte Datei enthält keine Daten.");
+    if (!fileProblem.isEmpty()) {
+        QMessageBox::critical(nullptr, tr("Datei Error"), fileProblem);
+        finish(false);
+        return;
+    }
+
+    const QString entry = cboxDevice->currentText();
+    const quint64 device = cboxDevice->currentData().toULongLong();
+    // Device numbers, not names: the image must not lie on any file system of the card.
+    if (m_disk.holdsFile(device, path)) {
+        QMessageBox::critical(nullptr, tr("ERROR"), tr("Das Image darf nicht auf der SD-Karte liegen."));
+        return;
+    }
+
+    const QString devicePath = entry.mid(1, entry.size() - 2);
+    const QString label = m_disk.volumeLabel(devicePath);
+    const QMessageBox::StandardButton answer = QMessageBox::warning(
+        nullptr, tr("Achtung"),
+        tr("Durch diesen Vorgang gehen alle Daten auf der SD-Karte verloren!\n(SD-Karte: %1 \"%2\")\n"
+           "Sollen alle Daten überschrieben werden?")
+            .arg(entry, label),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer != QMessageBox::Yes)
+        return;
+
+    m_status = Status::Writing;
+    bttnCancel->setEnabled(true);
+    bttnWrite->setEnabled(false);
+
+    m_volume = m_disk.openVolume(device);
+    if (!m_volume.isValid()) {
+        giveUp();
+        return;
+    }
+    if (!m_disk.lockVolume(m_volume)) {
+        m_disk.closeHandle(m_volume);
+        giveUp();
+        return;
+    }
+    if (!m_disk.dismountVolume(m_volume)) {
+        m_disk.unlockVolume(m_volume);
+        m_disk.closeHandle(m_volume);
+        giveUp();
+        return;
+    }
+    m_diskHandle = m_disk.openPhysicalDrive(device, O_WRONLY);
+    if (!m_diskHandle.isValid()) {
+        m_disk.unlockVolume(m_volume);
+        m_disk.closeHandle(m_volume);
+        giveUp();
+        return;
+    }
+    m_imageFile.setFileName(path);
+    if (!m_imageFile.open(QIODevice::ReadOnly)) {
+        release();
+        giveUp();
+        return;
+    }
+    const quint64 available = m_disk.sectorCount(m_diskHandle, &m_sectorSize);
+    if (available == 0 || m_sectorSize == 0) {
+        release();
+        giveUp();
+        return;
+    }
+
+    statusbar->showMessage(tr("Analysiere Image File!"));
+    if (!skipImageHead(m_imageFile)) {
+        QMessageBox::critical(nullptr, tr("Datei Fehler"), tr("Falsches Format. Kein Kalvo-Image!"));
+        release();
+        giveUp();
+        return;
+    }
+    // Unpacked in one piece before the first write; the window waits meanwhile.
+    const QByteArray image = unpackPayload(m_imageFile);
+    if (image.isEmpty()) {
+        QMessageBox::critical(nullptr, tr("Datei Fehler"), tr("Das Image enthält keine Daten, die sich entpacken lassen."));
+        release();
+        giveUp();
+        return;
+    }
+    const quint64 sectors = imageSectors(quint64(image.size()), m_sectorSize);
+    if (sectors > available) {
+        QMessageBox::critical(nullptr, tr("SD-Karten Error"),
+                              tr("Nicht genug Speicher auf der SD-Karte: \nDateigröße: %1 sectors \n "
+                                 "Verfügbar auf SD-Karte: %2 sectors \n Sector größe: %3")
+                                  .arg(sectors)
+                                  .arg(available)
+                                  .arg(m_sectorSize));
+        release();
+        giveUp();
+        return;
+    }
+
+    progressbar->setRange(0, int(qMin<quint64>(sectors, quint64(std::numeric_limits<int>::max()))));
+    m_rateTimer.start();
+    quint64 lastPosition = 0;
+    ChunkRun run = ChunkRun::Stopped;
+    if (m_status == Status::Writing) {
+        run = writeImageChunks(m_disk, m_diskHandle, image, m_sectorSize, [&](quint64 position, quint64) {
+            QCoreApplication::processEvents();
+            const qint64 elapsed = m_rateTimer.elapsed();
+            if (elapsed > 249) {
+                const double speed = double(m_sectorSize * (position - lastPosition)) * 1000.0 / double(elapsed)
+                                     / 1024.0 / 1024.0;
+                statusbar->showMessage(tr("%1 MB/s").arg(speed, 0, 'g', 6));
+                m_rateTimer.restart();
+                progressbar->setValue(int(position));
+                lastPosition = position;
+            }
+            QCoreApplication::processEvents();
+            return m_status == Status::Writing;
+        });
+    }
+    if (run == ChunkRun::Failed) {
+        release();
+        giveUp();
+        return;
+    }
+    // Only what has reached the card counts as written.
+    if (!m_disk.flush(m_diskHandle)) {
+        release();
+        giveUp();
+        return;
+    }
+    m_disk.rereadPartitions(m_diskHandle);
+    release();
+    finish(run == ChunkRun::Complete);
+}

@@ -1,0 +1,84 @@
+#include "controlapp.h"
+
+#include "dialogselectproject.h"
+#include "mainwindow.h"
+#include "picturefolders.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QStyleFactory>
+#include <QTime>
+
+void initControlResources()
+{
+    Q_INIT_RESOURCE(control);
+}
+
+bool loadControlStyleSheet(QString *sheet, const QString &mainSheet, const QString &platformSheet)
+{
+    QFile css(mainSheet);
+    QFile cssWin(platformSheet);
+    if (!css.open(QIODevice::ReadOnly) || !cssWin.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray platform = cssWin.readAll();
+    const int zero = platform.indexOf('\0');
+    if (zero >= 0)
+        platform.truncate(zero);
+    *sheet = QString::fromUtf8(css.readAll()) + QStringLiteral("\n\n") + QString::fromUtf8(platform);
+    return true;
+}
+
+void startWindow(MainWindow &window, QStringList arguments)
+{
+    const int full = arguments.indexOf(QStringLiteral("-fullscreen"));
+    if (full >= 0) {
+        arguments.removeAt(full);
+        window.fullscreen = true;
+    }
+    const int top = arguments.indexOf(QStringLiteral("-topmost"));
+    if (top >= 0) {
+        arguments.removeAt(top);
+        window.setWindowFlags(Qt::WindowStaysOnTopHint);
+    }
+
+    if (arguments.size() < 2) {
+        auto *dialog = new DialogSelectProject(nullptr, PictureFolders::programDir());
+        if (dialog->exec() == QDialog::Accepted)
+            window.open(dialog->selectedFile());
+        delete dialog;
+    } else {
+        window.open(arguments.at(1));
+    }
+}
+
+void showWindow(MainWindow &window)
+{
+    if (window.fullscreen)
+        window.showFullScreen();
+    else
+        window.show();
+}
+
+int runControl(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    initControlResources();
+
+    // The page ids are drawn from this generator.
+    const QTime now = QTime::currentTime();
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    qsrand(now.isValid() ? uint(now.msecsSinceStartOfDay()) : 0u);
+    QT_WARNING_POP
+
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("fusion")));
+    QString sheet;
+    if (!loadControlStyleSheet(&sheet))
+        return 1;
+    app.setStyleSheet(sheet);
+
+    MainWindow window;
+    startWindow(window, QApplication::arguments());
+    showWindow(window);
+    return app.exec();
+}

@@ -1,0 +1,6 @@
+#include "controlapp.h"
+
+int main(int argc, char **argv)
+{
+    return runControl(argc, argv);
+}

@@ -1,0 +1,229 @@
+#include "projectfile.h"
+
+#include <QMap>
+
+namespace {
+
+// One constant for every byte of every scrambled file, both ways.
+constexpr uchar scrambleByte = 0xA5;
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return 0;
+}
+
+QString childText(const QDomNode &node, const char *tag)
+{
+    return ProjectFile::findElement(node.childNodes(), QString::fromLatin1(tag)).text();
+}
+
+QString escaped(const QString &text, bool attribute)
+{
+    QString out;
+    out.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('<'))
+            out += QLatin1String("&lt;");
+        else if (c == QLatin1Char('&'))
+            out += QLatin1String("&amp;");
+        else if (c == QLatin1Char('"') && attribute)
+            out += QLatin1String("&quot;");
+        else if (c == QLatin1Char('>') && out.endsWith(QLatin1String("]]")))
+            out += QLatin1String("&gt;");
+        else if (attribute && c == QLatin1Char('\n'))
+            out += QLatin1String("&#xa;");
+        else if (attribute && c == QLatin1Char('\t'))
+            out += QLatin1String("&#x9;");
+        else if (c == QLatin1Char('\r'))
+            out += QLatin1String("&#xd;");
+        else
+            out += c;
+    }
+    return out;
+}
+
+void writeElement(const QDomElement &e, int depth, QString &out)
+{
+    out += QString(depth, QLatin1Char(' ')) + QLatin1Char('<') + e.tagName();
+    const QDomNamedNodeMap attributes = e.attributes();
+    QMap<QString, QString> sorted;
+    for (int i = 0; i < attributes.size(); ++i) {
+        const QDomAttr a = attributes.item(i).toAttr();
+        sorted.insert(a.name(), a.value());
+    }
+    for (auto it = sorted.cbegin(); it != sorted.cend(); ++it)
+        out += QLatin1Char(' ') + it.key() + QLatin1String("=\"") + escaped(it.value(), true) + QLatin1Char('"');
+    const QDomNode first = e.firstChild();
+    if (first.isNull()) {
+        out += QLatin1String("/>\n");
+        return;
+    }
+    out += QLatin1Char('>');
+    bool inlineText = first.isText();
+    if (!inlineText)
+        out += QLatin1Char('\n');
+    for (QDomNode n = first; !n.isNull(); n = n.nextSibling()) {
+        if (n.isText())
+            out += escaped(n.toText().data(), false);
+        else if (n.isElement())
+            writeElement(n.toElement(), depth + 1, out);
+    }
+    if (!inlineText)
+        out += QString(depth, QLatin1Char(' '));
+    out += QLatin1String("</") + e.tagName() + QLatin1String(">\n");
+}
+
+} // namespace
+
+namespace ProjectFile {
+
+QString serialize(const QDomDocument &document)
+{
+    QString out = QLatin1String("<!DOCTYPE ") + document.doctype().name() + QLatin1String(">\n");
+    writeElement(document.documentElement(), 0, out);
+    return out;
+}
+
+bool isScrambledName(const QString &fileName)
+{
+    return fileName.endsWith(QLatin1String(".kvo"), Qt::CaseSensitive);
+}
+
+QByteArray scramble(const QString &text)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    const QByteArray latin = text.toLatin1();
+    QByteArray out;
+    out.reserve(latin.size() * 2);
+    for (char c : latin) {
+        const uchar b = uchar(c) ^ scrambleByte;
+        out.append(digits[b >> 4]);
+        out.append(digits[b & 0xF]);
+    }
+    return out;
+}
+
+QString unscramble(const QByteArray &hex)
+{
+    QString text;
+    text.reserve(hex.size() / 2);
+    for (int i = 0; i + 1 < hex.size(); i += 2) {
+        const uchar b = uchar(hexDigit(hex.at(i)) * 16 + hexDigit(hex.at(i + 1))) ^ scrambleByte;
+        text.append(QChar(b));
+    }
+    return text;
+}
+
+QByteArray encode(const QString &fileName, const QString &text)
+{
+    return isScrambledName(fileName) ? scramble(text) : text.toUtf8();
+}
+
+QString decode(const QString &fileName, const QByteArray &bytes)
+{
+    const QByteArray trimmed = bytes.trimmed();
+    if (isScrambledName(fileName))
+        return unscramble(trimmed);
+    const int end = trimmed.indexOf('\0');
+    return QString::fromUtf8(end < 0 ? trimmed : trimmed.left(end));
+}
+
+qint64 toNumber(const QString &text)
+{
+    bool ok = false;
+    const qint64 v = text.toLongLong(&ok, 10);
+    return ok ? v : 0;
+}
+
+QDomNode findNode(const QDomNodeList &nodes, const QString &tagName)
+{
+    for (int i = 0; i < nodes.size(); ++i) {
+        const QDomNode n = nodes.at(i);
+        if (n.isElement() && n.toElement().tagName() == tagName)
+            return n;
+    }
+    return QDomNode();
+}
+
+QDomElement findElement(const QDomNodeList &nodes, const QString &tagName)
+{
+    return findNode(nodes, tagName).toElement();
+}
+
+bool parse(const QString &xml, ProjectData *data)
+{
+    QDomDocument doc;
+    if (!doc.setContent(xml))
+        return false;
+    ProjectData d;
+    const QDomNodeList top = doc.documentElement().childNodes();
+    d.version = findElement(top, QStringLiteral("version")).text();
+
+    const QDomElement options = findElement(top, QStringLiteral("options"));
+    d.hasOptions = !options.isNull();
+    d.host = childText(options, "KalvoVANT.IP");
+    d.port = quint16(toNumber(childText(options, "KalvoVANT.Port")) & 0xFFFF);
+    d.username = childText(options, "KalvoVANT.Username");
+    d.password = childText(options, "KalvoVANT.Password");
+
+    const QDomNodeList components = findElement(top, QStringLiteral("components")).childNodes();
+    for (int i = 0; i < components.size(); ++i) {
+        const QDomNode n = components.at(i);
+        if (!n.isElement())
+            continue;
+        ProjectComponent c;
+        c.name = childText(n, "name");
+        c.type = childText(n, "type");
+        c.left = int(toNumber(childText(n, "left")));
+        c.top = int(toNumber(childText(n, "top")));
+        if (qint64(c.left) != toNumber(childText(n, "left")))
+            c.left = 0;
+        if (qint64(c.top) != toNumber(childText(n, "top")))
+            c.top = 0;
+        const QDomNodeList variables = findElement(n.childNodes(), QStringLiteral("variables")).childNodes();
+        for (int k = 0; k < variables.size(); ++k)
+            c.variables.append({childText(variables.at(k), "name"), childText(variables.at(k), "value")});
+        d.components.append(c);
+    }
+
+    const QDomNodeList wires = findElement(top, QStringLiteral("wire")).childNodes();
+    for (int j = 0; j < wires.size(); ++j) {
+        const QDomNode n = wires.at(j);
+        if (!n.isElement())
+            continue;
+        ProjectWire w;
+        w.output = childText(n, "output");
+        w.input = childText(n, "input");
+        w.outputID = qint16(toNumber(childText(n, "outputID")) & 0xFFFF);
+        w.inputID = qint16(toNumber(childText(n, "inputID")) & 0xFFFF);
+        const QDomNodeList points = findElement(n.childNodes(), QStringLiteral("points")).childNodes();
+        for (int k = points.size() - 1; k >= 0; --k) {
+            if (!points.at(k).isElement())
+                continue;
+            const QDomElement e = points.at(k).toElement();
+            ProjectPoint p;
+            p.hasX = e.hasAttribute(QStringLiteral("x"));
+            p.hasY = e.hasAttribute(QStringLiteral("y"));
+            p.x = int(qBound<qint64>(-1000000000, toNumber(e.attribute(QStringLiteral("x"))), 1000000000));
+            p.y = int(qBound<qint64>(-1000000000, toNumber(e.attribute(QStringLiteral("y"))), 1000000000));
+            w.points.append(p);
+        }
+        d.wires.append(w);
+    }
+    *data = d;
+    return true;
+}
+
+} // namespace ProjectFile
+
+void appendTextElement(QDomDocument &document, QDomElement &parent, const QString &tagName, const QString &text)
+{
+    QDomElement e = document.createElement(tagName);
+    e.appendChild(document.createTextNode(text));
+    parent.appendChild(e);
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDomDocument>
+#include <QList>
+#include <QString>
+
+// The logic project document as read from a file, before any block exists.
+struct ProjectPoint
+{
+    bool hasX = false;
+    bool hasY = false;
+    int x = 0;
+    int y = 0;
+};
+
+struct ProjectVariable
+{
+    QString name;
+    QString value;
+};
+
+struct ProjectComponent
+{
+    QString name;
+    QString type;
+    int left = 0;
+    int top = 0;
+    QList<ProjectVariable> variables;
+};
+
+struct ProjectWire
+{
+    QString output;
+    QString input;
+    qint16 outputID = 0;
+    qint16 inputID = 0;
+    // In drawing order: from the corner next to the input to the one next to
+    // the output (the file stores them the other way round).
+    QList<ProjectPoint> points;
+};
+
+struct ProjectData
+{
+    QString version;
+    bool hasOptions = false;
+    QString host;
+    quint16 port = 0;
+    QString username;
+    QString password;
+    QList<ProjectComponent> components;
+    QList<ProjectWire> wires;
+};
+
+namespace ProjectFile {
+
+// Names ending in exactly ".kvo" hold the scrambled form; all others the plain form.
+bool isScrambledName(const QString &fileName);
+// Latin-1 bytes XORed with the scramble byte, each as two upper-case hex digits.
+QByteArray scramble(const QString &text);
+QString unscramble(const QByteArray &hex);
+// The bytes that a file of this name holds for the text, and back.
+QByteArray encode(const QString &fileName, const QString &text);
+QString decode(const QString &fileName, const QByteArray &bytes);
+
+// The document as text: a document type line, then one element per line,
+// indented by one space per level; attributes in name order, so the same
+// diagram always gives the same text.
+QString serialize(const QDomDocument &document);
+
+// Reads the document; false (and *data untouched) on an XML syntax error.
+bool parse(const QString &xml, ProjectData *data);
+
+// Decimal integer of a text, 0 when it is not one.
+qint64 toNumber(const QString &text);
+
+// The first element of `nodes` with exactly this tag name, or a null node.
+QDomNode findNode(const QDomNodeList &nodes, const QString &tagName);
+QDomElement findElement(const QDomNodeList &nodes, const QString &tagName);
+
+} // namespace ProjectFile
+
+// Appends <tagName>text</tagName> (with a text node also for empty text).
+void appendTextElement(QDomDocument &document, QDomElement &parent, const QString &tagName, const QString &text);

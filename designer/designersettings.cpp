@@ -1,0 +1,17 @@
+#include "designersettings.h"
+
+#include "picturefolders.h"
+
+#include <QSettings>
+
+ControllerDefaults controllerDefaults()
+{
+    QSettings settings(PictureFolders::programDir() + QStringLiteral("/Kalvo-VANT-Designer.ini"),
+                       QSettings::IniFormat);
+    settings.beginGroup(QStringLiteral("controller"));
+    ControllerDefaults d;
+    d.host = settings.value(QStringLiteral("host"), QStringLiteral("192.168.0.100")).toString();
+    d.username = settings.value(QStringLiteral("username"), QStringLiteral("wobek")).toString();
+    d.password = settings.value(QStringLiteral("password"), QStringLiteral("wobek")).toString();
+    return d;
+}

@@ -1,0 +1,258 @@
+// The project package: the project document, open and save.
+#include "mainwindow.h"
+#include "ui_mainwindow.h"
+
+#include "version.h"
+
+#include "kvofat.h"
+#include "modules.h"
+#include "page.h"
+#include "picturefolders.h"
+#include "plainname.h"
+#include "xmlutil.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QThread>
+
+#include <cstdio>
+
+QString MainWindow::projectNameFromPath(const QString &path)
+{
+    QString name = path;
+    name.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    name = name.mid(name.lastIndexOf(QLatin1Char('\\')) + 1);
+    const int dot = name.indexOf(QLatin1Char('.'));
+    return dot < 0 ? name : name.left(dot);
+}
+
+bool MainWindow::openProject()
+{
+    const QString path = QFileDialog::getOpenFileName(this, tr("Designer Datei Öffnen"), QString(),
+                                                      tr("Kalvo Designer Datei (*.kvod)"));
+    return open(path);
+}
+
+namespace {
+
+// Unpacks the entries "<prefix>/<file>" into folder. Names that are not plain
+// file names never reach a path.
+void extractPictures(KVOFat &fat, const QStringList &entries, const QString &prefix,
+                     const QString &folder, const char *debugText)
+{
+    for (const QString &entry : entries) {
+        if (!entry.startsWith(prefix))
+            continue;
+        const QString file = QString(entry).remove(prefix);
+        bool done = false;
+        if (isPlainFileName(file)) {
+            const QString dest = folder + QLatin1Char('/') + file;
+            qDebug().nospace() << debugText << dest;
+            done = fat.extract(entry, dest);
+        }
+        if (!done) {
+            QMessageBox box(QMessageBox::NoIcon, QString(),
+                            QStringLiteral("Die Datei \"") + entry
+                                + QStringLiteral("\" kann nicht aus dem Package entpackt werden!"),
+                            QMessageBox::Ok);
+            box.exec();
+        }
+    }
+}
+
+} // namespace
+
+bool MainWindow::open(const QString &path)
+{
+    KVOFat fat(nullptr);
+    if (!fat.open(path, false)) {
+        showDesignerError(QStringLiteral("Datei kann nicht geöffnet werden!"));
+        return false;
+    }
+    projectName = projectNameFromPath(path);
+
+    const QString version = fat.header(QStringLiteral("Version"));
+    if (version != designerVersion) {
+        showDesignerError(QStringLiteral("Hinweis:\n Diese Datei wurde mit der Version \"") + version
+                          + QStringLiteral("\" erstellt.\n\n Dies ist die Version \"") + designerVersion
+                          + QStringLiteral("\"\n\nEinige Funktionen können sich verändert haben!"));
+    }
+
+    QStringList entries;
+    fat.listEntries(&entries);
+    QDir(PictureFolders::backgroundProject()).removeRecursively();
+    if (QDir().mkpath(PictureFolders::backgroundProject())) {
+        QDir(PictureFolders::iconsProject()).removeRecursively();
+        if (QDir().mkpath(PictureFolders::iconsProject())) {
+            extractPictures(fat, entries, QStringLiteral("icons/"), PictureFolders::iconsProject(),
+                            "Create Project Icon: ");
+            extractPictures(fat, entries, QStringLiteral("background/"), PictureFolders::backgroundProject(),
+                            "Create Project background: ");
+        }
+    }
+
+    QDomDocument doc;
+    doc.setContent(QString::fromLatin1(fat.read(QStringLiteral("project"))));
+    const QDomNodeList root = doc.documentElement().childNodes();
+
+    pagex = findElement(root, QStringLiteral("pagex")).text().toInt();
+    pagey = findElement(root, QStringLiteral("pagey")).text().toInt();
+
+    const QDomNode connection = findElement(root, QStringLiteral("Connections")).firstChild();
+    if (connection.isElement()) {
+        const QDomNodeList fields = connection.childNodes();
+        host = findElement(fields, QStringLiteral("host")).text();
+        password = findElement(fields, QStringLiteral("password")).text();
+        port = findElement(fields, QStringLiteral("port")).text().toInt();
+        username = findElement(fields, QStringLiteral("username")).text();
+        const QDomNodeList list = findElement(fields, QStringLiteral("modules")).childNodes();
+        for (int i = 0; i < list.count(); ++i) {
+            if (!list.at(i).isElement())
+                continue;
+            const QDomNodeList m = list.at(i).childNodes();
+            auto *module = new Module(findElement(m, QStringLiteral("name")).text(),
+                                      findElement(m, QStringLiteral("id")).text(),
+                                      findElement(m, QStringLiteral("type")).text(),
+                                      findElement(m, QStringLiteral("busid")).text().toInt(),
+                                      findElement(m, QStringLiteral("room")).text(), nullptr);
+            module->loadPorts(findElement(m, QStringLiteral("ports")).childNodes());
+            modules.append(module);
+        }
+    }
+
+    const QDomNodeList pageNodes = findElement(root, QStringLiteral("Pages")).childNodes();
+    for (int i = 0; i < pageNodes.count(); ++i) {
+        if (!pageNodes.at(i).isElement())
+            continue;
+        const QDomNodeList fields = pageNodes.at(i).childNodes();
+        on_menuPageAdd_triggered();
+        Page *page = pages.last();
+        page->setName(findElement(fields, QStringLiteral("name")).text());
+        page->setId(findElement(fields, QStringLiteral("id")).text());
+        page->setToolTip(page->id());
+        page->setBackground(findElement(fields, QStringLiteral("background")).text());
+        ui->tabWidget->setTabText(ui->tabWidget->count() - 1, page->name());
+        page->addItemsFromXml(findElement(fields, QStringLiteral("components")));
+        page->clearSelection();
+    }
+
+    doc.clear();
+    ready = true;
+    for (Page *page : qAsConst(pages))
+        page->setItemsLoaded();
+    return true;
+}
+
+void MainWindow::on_actionSave_triggered()
+{
+    saveProject();
+}
+
+void MainWindow::saveProject()
+{
+    const QString path = QFileDialog::getSaveFileName(this, tr("Designer Datei Speichern"), QString(),
+                                                      tr("Kalvo Designer Datei (*.kvod)"));
+    save(path, false);
+}
+
+QString MainWindow::projectDocument(QStringList *files) const
+{
+    QDomDocument doc(QStringLiteral("KalvoVantDesignerFile"));
+    QDomElement root = doc.createElement(QStringLiteral("KalvoVantDesignerProject"));
+    doc.appendChild(root);
+    appendElement(doc, root, QStringLiteral("pagex"), pagex);
+    appendElement(doc, root, QStringLiteral("pagey"), pagey);
+
+    QDomElement info = appendElement(doc, root, QStringLiteral("TypeInfo"), QString());
+    appendElement(doc, info, QStringLiteral("Version"), designerVersion);
+    appendElement(doc, info, QStringLiteral("CompileDate"), designerCompileDate);
+    appendElement(doc, info, QStringLiteral("CompileTime"), designerCompileTime);
+    appendElement(doc, info, QStringLiteral("SaveDateTime"),
+                  QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+
+    QDomElement connections = appendElement(doc, root, QStringLiteral("Connections"), QString());
+    QDomElement connection = appendElement(doc, connections, QStringLiteral("Connection"), QString());
+    connection.setAttribute(QStringLiteral("type"), QStringLiteral("KalvoVANTConnection"));
+    appendElement(doc, connection, QStringLiteral("host"), host);
+    appendElement(doc, connection, QStringLiteral("port"), port);
+    appendElement(doc, connection, QStringLiteral("password"), password);
+    appendElement(doc, connection, QStringLiteral("username"), username);
+    appendElement(doc, connection, QStringLiteral("name"), QStringLiteral("localConnection"));
+    QDomElement moduleList = appendElement(doc, connection, QStringLiteral("modules"), QString());
+    for (const Module *module : modules)
+        module->save(doc, moduleList);
+
+    QDomElement pageList = appendElement(doc, root, QStringLiteral("Pages"), QString());
+    for (Page *page : pages)
+        page->save(doc, pageList, files);
+    return doc.toString(1);
+}
+
+bool MainWindow::save(const QString &path, bool temporary)
+{
+    // The package is written under a second name and takes the place of the
+    // old one only when it is complete, so a failed save loses nothing.
+    const QString partPath = path + QStringLiteral(".~part");
+    KVOFat fat(nullptr);
+    if (path.isEmpty() || !fat.open(partPath, true)) {
+        showDesignerError(QStringLiteral("Datei kann nicht zum schreiben geöffnet werden!"));
+        return false;
+    }
+    if (!temporary)
+        projectName = projectNameFromPath(path);
+
+    fat.setHeader(QStringLiteral("Version"), designerVersion);
+    fat.setHeader(QStringLiteral("CompileDate"), designerCompileDate);
+    fat.setHeader(QStringLiteral("CompileTime"), designerCompileTime);
+    fat.setHeader(QStringLiteral("SaveDateTime"),
+                  QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+
+    QStringList files;
+    fat.addString(projectDocument(&files), QStringLiteral("project"));
+    for (const QString &name : qAsConst(files)) {
+        const QString source = PictureFolders::programDir() + QLatin1Char('/') + name;
+        qDebug().nospace() << "Save: " << source;
+        fat.addFile(source, QString(name).replace(QStringLiteral("/project/"), QStringLiteral("/")));
+    }
+
+    const QString titleBefore = windowTitle();
+    if (!fat.write()) {
+        QFile::remove(partPath);
+        showDesignerError(QStringLiteral("Die Datei \"") + path
+                          + QStringLiteral("\" konnte nicht gespeichert werden!"));
+        return false;
+    }
+    // The writer works on the package; this thread only reads its progress.
+    // The window neither repaints nor takes input meanwhile.
+    auto finished = [&fat] {
+        const KVOFatThread *writer = fat.writer();
+        return writer && (writer->progress() > 99 || writer->isFinished());
+    };
+    while (!finished()) {
+        QThread::sleep(1);
+        const KVOFatThread *writer = fat.writer();
+        const int progress = writer ? writer->progress() : -1;
+        if (progress <= 100)
+            setWindowTitle(QStringLiteral("Speichern: ") + QString::number(progress) + QStringLiteral(" %"));
+    }
+    KVOFatThread *writer = fat.writer();
+    writer->wait();
+    bool ok = !writer->failed() && writer->error() == 0 && writer->progress() == 100;
+    if (ok)
+        ok = std::rename(QFile::encodeName(partPath).constData(), QFile::encodeName(path).constData()) == 0;
+    if (ok) {
+        // The writer may have ended between the last title and the last check.
+        setWindowTitle(QStringLiteral("Speichern: 100 %"));
+    } else {
+        QFile::remove(partPath);
+        setWindowTitle(titleBefore);
+        showDesignerError(QStringLiteral("Die Datei \"") + path
+                          + QStringLiteral("\" konnte nicht gespeichert werden!"));
+    }
+    return ok;
+}

@@ -1,0 +1,151 @@
+#include "item.h"
+
+#include "frameupdater.h"
+#include "modules.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+Item::Item(QList<Module *> *modules, QList<Page *> *pages)
+    : QObject(nullptr), QGraphicsPixmapItem(nullptr), m_modules(modules), m_pages(pages)
+{
+    m_source = QPixmap(QStringLiteral(":/images/noicon"));
+    updatePixmap();
+    setFlag(QGraphicsItem::ItemIsMovable);
+    setFlag(QGraphicsItem::ItemIsFocusable);
+    setFlag(QGraphicsItem::ItemIsSelectable);
+}
+
+Item::~Item()
+{
+    // The frame may sit in the designer's property area; it goes with its item.
+    if (FrameUpdater *frame = m_frame.data()) {
+        m_frame.clear();
+        frame->hide();
+        delete frame;
+    }
+}
+
+void Item::setState(double) {}
+
+void Item::setPosition(int x, int y)
+{
+    setPos(x, y);
+    emit itemMoved(this);
+}
+
+void Item::setSize(int width, int height)
+{
+    m_width = width > 0 ? width : 1;
+    m_height = height > 0 ? height : 1;
+    updatePixmap();
+}
+
+void Item::updatePixmap()
+{
+    // Always scaled from the source, so repeated resizing does not blur.
+    setPixmap(m_source.scaled(m_width, m_height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    emit itemMoved(this);
+}
+
+void Item::setIcon(const QIcon &icon)
+{
+    m_source = icon.pixmap(QSize(1024, 1024), QIcon::Normal, QIcon::Off);
+    updatePixmap();
+}
+
+void Item::renderText(const QString &text, bool bold, bool italic, int fontSize, int colour)
+{
+    if (text.isEmpty())
+        return;
+    if (fontSize < 5)
+        fontSize = 5;
+    m_fontSize = fontSize;
+
+    QFont font(QStringLiteral("Arial"), fontSize);
+    // The heaviest and the lightest weight of the toolkit's scale.
+    font.setWeight(bold ? 99 : 0);
+    font.setItalic(italic);
+    const QColor color(QLatin1Char('#') + QString::asprintf("%.6X", unsigned(colour)));
+
+    const QRect bounds = QFontMetrics(font).boundingRect(QRect(), Qt::AlignCenter, text);
+    QPixmap picture(bounds.width(), bounds.height());
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        painter.setFont(font);
+        painter.setPen(color);
+        painter.drawText(0, int(0.75 * bounds.height()), text);
+    }
+    m_source = picture;
+    m_text = text;
+    setSize(bounds.width(), bounds.height());
+}
+
+QString Item::portDisplayName(const QString &portKey) const
+{
+#ifdef KALVO_PAGEMODEL_VIEWER
+    // The viewer holds no module list.
+    Q_UNUSED(portKey)
+    return QStringLiteral("NOT IN CONTROL");
+#else
+    if (m_modules) {
+        for (const Module *module : qAsConst(*m_modules)) {
+            for (const pagemodel::Port *port : module->ports()) {
+                if (port->key() == portKey)
+                    return port->displayName();
+            }
+        }
+    }
+    return QString::fromUtf8("Port nicht Verf\xc3\xbc" "gbar");
+#endif
+}
+
+void Item::load(const QDomNode &component)
+{
+    if (m_frame)
+        m_frame->load(component);
+}
+
+void Item::save(QDomDocument doc, QDomElement component, QStringList *files)
+{
+    if (m_frame)
+        m_frame->save(doc, component, files);
+}
+
+void Item::showFrame(QWidget *host)
+{
+    if (!m_frame)
+        return;
+    m_frame->refresh();
+    m_frame->setParent(host);
+    m_frame->show();
+}
+
+void Item::hideFrame()
+{
+    if (m_frame)
+        m_frame->hide();
+}
+
+void Item::refreshFrame()
+{
+    if (m_frame)
+        m_frame->refresh();
+}
+
+void Item::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
+{
+    QGraphicsPixmapItem::mouseMoveEvent(event);
+    emit itemMoved(this);
+    refreshFrame();
+}
+
+void Item::mousePressEvent(QGraphicsSceneMouseEvent *event)
+{
+    if (m_frame && !m_frame->port.isEmpty())
+        emit changePort(m_frame->port);
+    if (m_frame && !m_frame->page_id.isEmpty())
+        emit changePort(QStringLiteral("PAGE_") + m_frame->page_id);
+    QGraphicsPixmapItem::mousePressEvent(event);
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "pageview.h"
+
+#include <QDomDocument>
+#include <QDomElement>
+#include <QDomNode>
+#include <QGraphicsScene>
+#include <QIcon>
+#include <QList>
+#include <QStringList>
+#include <QWidget>
+
+class Item;
+class Module;
+
+// One page of a visualisation project: a scene of items shown by the page's
+// view, with the page's name, id and background.
+class Page : public QWidget
+{
+    Q_OBJECT
+public:
+    Page(QList<Module *> *modules, QList<Page *> *pages, QWidget *parent = nullptr);
+    ~Page() override;
+
+    QString name() const { return m_name; }
+    void setName(const QString &name) { m_name = name; }
+    // The openers set the id read from a file, and the tool tip with it.
+    QString id() const { return m_id; }
+    void setId(const QString &id) { m_id = id; }
+
+    QGraphicsScene *scene() const { return m_scene; }
+    GraphicsView *view() { return &m_view; }
+    QString backgroundFile() const { return m_backgroundFile; }
+    QIcon backgroundIcon() const { return m_backgroundIcon; }
+    bool backgroundFromProject() const { return m_backgroundFromProject; }
+    // The page's items, topmost first.
+    QList<Item *> items() const;
+
+    Item *addItem(int kind);
+    Item *addItemFromXml(const QDomNode &component);
+    // Reads the components of a page element's "components" element. A page
+    // is saved topmost item first, so the last component is added first and
+    // the stacking order survives a save and reopen.
+    QList<Item *> addItemsFromXml(const QDomElement &components);
+    void save(QDomDocument doc, QDomElement parent, QStringList *files);
+
+    void setPortState(const QString &object, int port, bool output, double value);
+    void lockItems();
+    void setItemsLoaded();
+    void clearSelection();
+    void deselectAll();
+    void moveSelected(int dy, int dx);
+    void alignSelected(int mode);
+    void keepItemInScene(Item *item);
+
+    void setBackground(const QString &file);
+    void selectBackground();
+    void removeBackground();
+    void showGrid(bool on);
+    void setZoom(double zoom, double factor = 1.0);
+    void setSceneSize(double zoom, int width, int height);
+    void updateViewSize(double zoom);
+
+signals:
+    void selected(Item *itm);
+
+public slots:
+    void keyPressed(QKeyEvent *event);
+    void selectionChanged();
+    void itemMoved(Item *itm);
+    void deleteItem();
+    void copyItem();
+    void pasteItem();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QList<Item *> selectedItems() const;
+    void paintBackground(const QSize &size);
+
+    int m_width = 0;
+    int m_height = 0;
+    QGraphicsScene *m_scene;
+    GraphicsView m_view;
+    QList<Page *> *m_pages;
+    QString m_name;
+    QString m_id;
+    QList<Module *> *m_modules;
+    QString m_backgroundFile;
+    QIcon m_backgroundIcon;
+    bool m_backgroundFromProject = false;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+// The picture folders of the page model, all under the program folder (the
+// folder of the executable): "/icons" with "/icons/project" for item pictures
+// and "/background" with "/background/project" for page backgrounds. The
+// "project" sub-folders hold the pictures of the open project.
+class PictureFolders
+{
+public:
+    static QString programDir();
+    // Points the folders elsewhere (tests use a temporary folder); an empty
+    // path goes back to the folder of the executable.
+    static void setProgramDir(const QString &dir);
+
+    static QString icons();
+    static QString iconsProject();
+    static QString background();
+    static QString backgroundProject();
+
+    // Copies a picture from a folder into its project sub-folder unless a file
+    // of that name is there already. Only plain file names are copied.
+    static bool copyToProject(const QString &folder, const QString &fileName);
+};

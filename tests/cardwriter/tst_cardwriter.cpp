@@ -1,0 +1,706 @@
+#include "diskfixture.h"
+#include "imagewrite.h"
+#include "mainwindow.h"
+#include "modalscript.h"
+
+#include <QFileDialog>
+#include <QMimeData>
+#include <QtTest>
+#include <csignal>
+#include <fcntl.h>
+#include <memory>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace {
+
+const qint64 DiskBytes = 2 * 1024 * 1024;
+const char Fill = '\xEE';
+
+// One fixture disk "sdb" of DiskBytes bytes, filled with Fill, and the window on it.
+struct Rig
+{
+    DiskFixture fx;
+    std::unique_ptr<MainWindow> window;
+
+    explicit Rig(bool withDisk = true)
+    {
+        if (withDisk)
+            fx.addDisk("sdb", DiskFixture::Usb, true, DiskBytes / 512, DiskBytes, Fill);
+    }
+    MainWindow &open(const QStringList &args = {})
+    {
+        window.reset(new MainWindow(fx.disk(), QStringList{"Kalvo-VANT-CardWriter"} + args));
+        return *window;
+    }
+    MainWindow &openWith(const QByteArray &payload)
+    {
+        return open({fx.writeImage("firmware/firmware.zimg", DiskFixture::standardHead(), payload)});
+    }
+    // Runs the write as the start button does; it returns when the run has ended.
+    void write() { QMetaObject::invokeMethod(window.get(), "on_bttnWrite_clicked"); }
+    QByteArray card() const { return fx.readNode("sdb"); }
+    bool cardUntouched() const { return card() == QByteArray(int(DiskBytes), Fill); }
+};
+
+} // namespace
+
+class TestCardWriter : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void startWithoutArgument();
+    void startWithImageAndNoCard();
+    void relativeArgumentBecomesAbsolute();
+    void headReader_data();
+    void headReader();
+    void headReaderKeepsOtherLabels();
+    void fileDialog();
+    void drops_data();
+    void drops();
+    void exitWhileIdle();
+    void fullWrite();
+    void confirmationDeclined();
+    void refusals_data();
+    void refusals();
+    void imageOnTheCard();
+    void payloadAfterHead_data();
+    void payloadAfterHead();
+    void chunks_data();
+    void chunks();
+    void cancelBetweenChunks_data();
+    void cancelBetweenChunks();
+    void exitDuringWrite_data();
+    void exitDuringWrite();
+    void browseDuringWrite();
+    void writeErrorMidway();
+    void loopDevice();
+};
+
+void TestCardWriter::initTestCase()
+{
+    Q_INIT_RESOURCE(cardwriter);
+}
+
+void TestCardWriter::startWithoutArgument()
+{
+    Rig rig;
+    MainWindow &w = rig.open();
+    QCOMPARE(w.windowTitle(), QString("Kalvo     SD-CardWriter"));
+    QCOMPARE(w.minimumSize(), QSize(556, 417));
+    QCOMPARE(w.maximumSize(), QSize(556, 417));
+    QVERIFY(w.leFile->text().isEmpty());
+    QVERIFY(w.leFile->isReadOnly());
+    QCOMPARE(w.labelImageName->text(), QString("???"));
+    QCOMPARE(w.labelVersion->text(), QString("???"));
+    QCOMPARE(w.labelCopyright->text(), QString("???"));
+    QCOMPARE(w.cboxDevice->count(), 1);
+    QCOMPARE(w.cboxDevice->currentText(), "[" + rig.fx.node("sdb") + "]");
+    QCOMPARE(w.cboxDevice->currentData().toULongLong(), rig.fx.device("sdb"));
+    QVERIFY(!w.bttnWrite->isEnabled());
+    QVERIFY(!w.bttnCancel->isEnabled());
+    QCOMPARE(w.status(), MainWindow::Status::Idle);
+}
+
+void TestCardWriter::startWithImageAndNoCard()
+{
+    Rig rig(false);
+    MainWindow &w = rig.openWith("payload");
+    QCOMPARE(w.labelImageName->text(), QString("Kalvo-MCU"));
+    QCOMPARE(w.labelVersion->text(), QString("2.01"));
+    QCOMPARE(w.labelCopyright->text(), QString("Kalvo"));
+    QCOMPARE(w.cboxDevice->count(), 0);
+    QVERIFY(!w.bttnWrite->isEnabled());
+}
+
+void TestCardWriter::relativeArgumentBecomesAbsolute()
+{
+    Rig rig;
+    const QString image = rig.fx.writeImage("firmware/firmware.zimg", DiskFixture::standardHead(), "x");
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(rig.fx.root()));
+    MainWindow &w = rig.open({"firmware/../firmware/firmware.zimg"});
+    QDir::setCurrent(before);
+    QCOMPARE(w.leFile->text(), image);
+    QCOMPARE(w.labelImageName->text(), QString("Kalvo-MCU"));
+    QVERIFY(w.bttnWrite->isEnabled());
+
+    // A path that names nothing stands as it is, without a message.
+    ModalScript boxes;
+    MainWindow &missing = rig.open({rig.fx.root() + "/nothing.zimg"});
+    QCOMPARE(missing.leFile->text(), rig.fx.root() + "/nothing.zimg");
+    QCOMPARE(missing.labelImageName->text(), QString("???"));
+    QCOMPARE(boxes.titles(), QStringList{});
+}
+
+void TestCardWriter::headReader_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("labels");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<bool>("startEnabled");
+
+    const QString wrong = "Falsches Format. Kein Kalvo-Image!";
+    QTest::newRow("complete") << QByteArray("SOH\nNAME: Kalvo OS\nVERSION: 2.01\nCOPYRIGHT: (c) Kalvo\nEOH\nxyz")
+                              << QStringList{"Kalvo OS", "2.01", "(c) Kalvo"} << "" << true;
+    QTest::newRow("crlf and blanks") << QByteArray("  SOH \r\nNAME:  A \r\nEOH\r\n")
+                                     << QStringList{"A", "???", "???"} << "" << true;
+    QTest::newRow("lower case") << QByteArray("soh\nNAME: A\nEOH\n") << QStringList{"???", "???", "???"} << wrong << false;
+    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBFSOH\nNAME: A\nEOH\n")
+                                     << QStringList{"???", "???", "???"} << wrong << false;
+    QTest::newRow("empty file") << QByteArray() << QStringList{"???", "???", "???"} << wrong << false;
+    QTest::newRow("second colon") << QByteArray("SOH\nNAME:  a b :c:d\nEOH\n") << QStringList{"a b", "???", "???"} << ""
+                                  << true;
+    QTest::newRow("empty value") << QByteArray("SOH\nNAME:\nEOH\n") << QStringList{"", "???", "???"} << "" << true;
+    QTest::newRow("last wins") << QByteArray("SOH\nVERSION: 1\nVERSION: 2\nEOH\n") << QStringList{"???", "2", "???"}
+                               << "" << true;
+    QTest::newRow("lines without colon") << QByteArray("SOH\n\nsome words\nEOH\n") << QStringList{"???", "???", "???"}
+                                         << "" << true;
+    QTest::newRow("unknown tag") << QByteArray("SOH\nNAME: n\n DATE : 2020\r\nVERSION: 3\nEOH\n")
+                                 << QStringList{"n", "???", "???"} << "Unknown Tag:  DATE :  2020\r\n" << false;
+    QTest::newRow("no end of head") << QByteArray("SOH\nNAME: n\n") << QStringList{"n", "???", "???"} << "" << false;
+    QTest::newRow("eoh in lower case") << QByteArray("SOH\neoh\n") << QStringList{"???", "???", "???"} << "" << false;
+}
+
+void TestCardWriter::headReader()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, labels);
+    QFETCH(QString, box);
+    QFETCH(bool, startEnabled);
+    Rig rig;
+    MainWindow &w = rig.open();
+    ModalScript boxes;
+    const QString path = rig.fx.writeFile("image.zimg", content);
+    w.readImageHeader(path);
+    QCOMPARE((QStringList{w.labelImageName->text(), w.labelVersion->text(), w.labelCopyright->text()}), labels);
+    QCOMPARE(w.bttnWrite->isEnabled(), startEnabled);
+    if (box.isEmpty()) {
+        QCOMPARE(boxes.titles(), QStringList{});
+    } else {
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes[0].icon, QMessageBox::Critical);
+        QCOMPARE(boxes.boxes[0].title, QString("Datei Fehler"));
+        QCOMPARE(boxes.boxes[0].text, box);
+    }
+    // The reader leaves the file closed: the write opens it again.
+    QFile probe(path);
+    QVERIFY(probe.open(QIODevice::ReadOnly));
+}
+
+void TestCardWriter::headReaderKeepsOtherLabels()
+{
+    Rig rig;
+    MainWindow &w = rig.openWith("x");
+    w.readImageHeader(rig.fx.writeFile("second.zimg", "SOH\nVERSION: 9\nEOH\n"));
+    QCOMPARE(w.labelImageName->text(), QString("Kalvo-MCU"));
+    QCOMPARE(w.labelVersion->text(), QString("9"));
+    QCOMPARE(w.labelCopyright->text(), QString("Kalvo"));
+}
+
+void TestCardWriter::fileDialog()
+{
+    Rig rig;
+    MainWindow &w = rig.open();
+    const QString image = rig.fx.writeImage("firmware/firmware.zimg", DiskFixture::standardHead(), "x");
+    ModalScript script;
+    QString title, filter;
+    script.fileDialog = [&](QFileDialog *dialog) {
+        title = dialog->windowTitle();
+        filter = dialog->nameFilters().join(";;");
+        dialog->setDirectory(rig.fx.root() + "/firmware");
+        dialog->selectFile(image);
+        QMetaObject::invokeMethod(dialog, "accept");
+    };
+    w.tbBrowse->click();
+    QCOMPARE(title, QString("Image auswählen"));
+    QCOMPARE(filter, QString("Image-Datei (*.zimg *.ZIMG);;*.*"));
+    QCOMPARE(w.leFile->text(), image);
+    QCOMPARE(w.labelImageName->text(), QString("Kalvo-MCU"));
+    QVERIFY(w.bttnWrite->isEnabled());
+
+    // Cancelled: nothing changes.
+    script.fileDialog = [](QFileDialog *dialog) { dialog->reject(); };
+    w.tbBrowse->click();
+    QCOMPARE(w.leFile->text(), image);
+}
+
+void TestCardWriter::drops_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("file url") << "file" << true << "%root/second.zimg";
+    QTest::newRow("folder url") << "folder" << false << "%first";
+    QTest::newRow("url of nothing") << "nothing" << false << "%first";
+    QTest::newRow("plain text") << "text" << true << "no such image";
+    QTest::newRow("other data") << "other" << false << "%first";
+}
+
+void TestCardWriter::drops()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, accepted);
+    QFETCH(QString, text);
+    Rig rig;
+    MainWindow &w = rig.openWith("x");
+    const QString first = w.leFile->text();
+    const QString second = rig.fx.writeImage("second.zimg", "SOH\nNAME: Other\nEOH\n", "y");
+
+    QMimeData data;
+    if (kind == "file")
+        data.setUrls({QUrl::fromLocalFile(second)});
+    else if (kind == "folder")
+        data.setUrls({QUrl::fromLocalFile(rig.fx.root())});
+    else if (kind == "nothing")
+        data.setUrls({QUrl::fromLocalFile(rig.fx.root() + "/gone.zimg")});
+    else if (kind == "text")
+        data.setText("no such image");
+    else
+        data.setData("application/octet-stream", "abc");
+
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w.leFile, &enter);
+    QCOMPARE(enter.isAccepted(), kind != "other");
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w.leFile, &drop);
+    QCOMPARE(drop.isAccepted(), accepted);
+    QCOMPARE(w.leFile->text(), QString(text).replace("%root", rig.fx.root()).replace("%first", first));
+    // A drop only replaces the path: the labels still describe the first image.
+    QCOMPARE(w.labelImageName->text(), QString("Kalvo-MCU"));
+    QVERIFY(w.bttnWrite->isEnabled());
+}
+
+void TestCardWriter::exitWhileIdle()
+{
+    Rig rig;
+    MainWindow &w = rig.openWith("x");
+    w.show();
+    ModalScript boxes;
+    w.bttnExit->click();
+    QVERIFY(!w.isVisible());
+    QCOMPARE(boxes.titles(), QStringList{});
+}
+
+void TestCardWriter::fullWrite()
+{
+    Rig rig;
+    rig.fx.addPartition("sdb", "sdb1");
+    rig.fx.addLabel("KALVO", "sdb1");
+    const QByteArray payload = DiskFixture::pattern(1000000);
+    MainWindow &w = rig.openWith(payload);
+    ModalScript script;
+    script.answer("Achtung", QMessageBox::Yes);
+    rig.write();
+
+    QCOMPARE(script.titles(), (QStringList{"Achtung", "Fertig"}));
+    QCOMPARE(script.boxes[0].icon, QMessageBox::Warning);
+    QCOMPARE(script.boxes[0].text, QString("Durch diesen Vorgang gehen alle Daten auf der SD-Karte verloren!\n"
+                                           "(SD-Karte: [%1] \"KALVO\")\nSollen alle Daten überschrieben werden?")
+                                       .arg(rig.fx.node("sdb")));
+    QCOMPARE(script.boxes[1].icon, QMessageBox::Information);
+    QCOMPARE(script.boxes[1].text, QString("Image erfolgreich geschrieben."));
+
+    // 1954 sectors: the last one holds 64 image bytes and 448 zeros; the rest of the card stays.
+    const QByteArray card = rig.card();
+    QCOMPARE(card.size(), int(DiskBytes));
+    QVERIFY(card.left(1000000) == payload);
+    QCOMPARE(card.mid(1000000, 448), QByteArray(448, '\0'));
+    QCOMPARE(card.mid(1954 * 512), QByteArray(int(DiskBytes) - 1954 * 512, Fill));
+
+    QCOMPARE(w.statusbar->currentMessage(), QString("FERTIG."));
+    QCOMPARE(w.status(), MainWindow::Status::Idle);
+    QVERIFY(w.bttnWrite->isEnabled());
+    QVERIFY(!w.bttnCancel->isEnabled());
+    QCOMPARE(w.progressbar->value(), -1);
+}
+
+void TestCardWriter::confirmationDeclined()
+{
+    Rig rig;
+    MainWindow &w = rig.openWith(DiskFixture::pattern(5000));
+    ModalScript script;
+    rig.write(); // "Achtung" gets its default answer, No
+    QCOMPARE(script.titles(), QStringList{"Achtung"});
+    QVERIFY(rig.cardUntouched());
+    QCOMPARE(w.status(), MainWindow::Status::Idle);
+    QVERIFY(w.statusbar->currentMessage().isEmpty());
+    QVERIFY(w.bttnWrite->isEnabled());
+}
+
+void TestCardWriter::refusals_data()
+{
+    QTest::addColumn<QString>("image");
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("statusText");
+
+    QTest::newRow("no path") << "" << QStringList{"Datei Error"} << "Keine Datei ausgewählt." << "";
+    QTest::newRow("missing file") << "missing" << QStringList{"Datei Error"} << "Die ausgewählte Datei existiert nicht."
+                                  << "FERTIG.";
+    QTest::newRow("folder") << "folder" << QStringList{"Datei Error"} << "Die ausgewählte Datei existiert nicht."
+                            << "FERTIG.";
+    QTest::newRow("empty file") << "empty" << QStringList{"Datei Error"} << "Die ausgewählte Datei enthält keine Daten."
+                                << "FERTIG.";
+    QTest::newRow("wrong head") << "wrong head" << QStringList{"Achtung", "Datei Fehler"}
+                                << "Falsches Format. Kein Kalvo-Image!" << "Analysiere Image File!";
+    const QString nothing = "Das Image enthält keine Daten, die sich entpacken lassen.";
+    QTest::newRow("damaged stream") << "damaged" << QStringList{"Achtung", "Datei Fehler"} << nothing
+                                    << "Analysiere Image File!";
+    QTest::newRow("payload under 4 bytes") << "short" << QStringList{"Achtung", "Datei Fehler"} << nothing
+                                           << "Analysiere Image File!";
+    QTest::newRow("no end of head") << "no eoh" << QStringList{"Achtung", "Datei Fehler"} << nothing
+                                    << "Analysiere Image File!";
+    QTest::newRow("unpacks to nothing") << "empty payload" << QStringList{"Achtung", "Datei Fehler"} << nothing
+                                        << "Analysiere Image File!";
+    QTest::newRow("larger than the card")
+        << "too large" << QStringList{"Achtung", "SD-Karten Error"}
+        << "Nicht genug Speicher auf der SD-Karte: \nDateigröße: 4097 sectors \n Verfügbar auf SD-Karte: 4096 sectors \n "
+           "Sector größe: 512"
+        << "Analysiere Image File!";
+    // The mount table names a file system on the card that the kernel cannot unmount.
+    QTest::newRow("file system stays mounted")
+        << "mounted" << QStringList{"Achtung", "Dismount Error"}
+        << "An error occurred when attempting to dismount the volume.\nError " << "";
+}
+
+// Every refusal writes nothing, leaves no result box and lets the user start again.
+void TestCardWriter::refusals()
+{
+    QFETCH(QString, image);
+    QFETCH(QStringList, titles);
+    QFETCH(QString, text);
+    QFETCH(QString, statusText);
+    Rig rig;
+    const QByteArray head = DiskFixture::standardHead();
+    QString path;
+    if (image == "missing")
+        path = rig.fx.root() + "/missing.zimg";
+    else if (image == "folder")
+        path = rig.fx.root() + "/sys";
+    else if (image == "empty")
+        path = rig.fx.writeFile("empty.zimg", "");
+    else if (image == "wrong head")
+        path = rig.fx.writeImage("wrong.zimg", "soh\nEOH\n", "abc");
+    else if (image == "damaged") {
+        QByteArray packed = qCompress(DiskFixture::pattern(20000));
+        packed[packed.size() - 1] = char(packed[packed.size() - 1] ^ 0x55); // wrong Adler-32
+        path = rig.fx.writeFile("damaged.zimg", head + packed);
+    } else if (image == "short")
+        path = rig.fx.writeFile("short.zimg", head + "\0\0\x10");
+    else if (image == "no eoh")
+        path = rig.fx.writeFile("noeoh.zimg", "SOH\nNAME: x\n" + qCompress(QByteArray("abc")));
+    else if (image == "empty payload")
+        path = rig.fx.writeImage("nothing.zimg", head, QByteArray());
+    else if (image == "too large")
+        path = rig.fx.writeImage("large.zimg", head, DiskFixture::pattern(int(DiskBytes) + 1));
+    else if (image == "mounted") {
+        rig.fx.addPartition("sdb", "sdb1");
+        rig.fx.addMount("sdb1", rig.fx.root() + "/media/KALVO");
+        path = rig.fx.writeImage("fine.zimg", head, DiskFixture::pattern(1000));
+    }
+    MainWindow &w = rig.open();
+    w.leFile->setText(path);
+    w.updateWriteButton();
+    ModalScript script;
+    script.answer("Achtung", QMessageBox::Yes);
+    rig.write();
+
+    QCOMPARE(script.titles(), titles);
+    QCOMPARE(script.boxes.last().icon, QMessageBox::Critical);
+    // A system error text is the system's: only the part before it is compared.
+    if (text.endsWith("Error "))
+        QVERIFY2(script.boxes.last().text.startsWith(text), qPrintable(script.boxes.last().text));
+    else
+        QCOMPARE(script.boxes.last().text, text);
+    QCOMPARE(w.statusbar->currentMessage(), statusText);
+    QVERIFY(rig.cardUntouched());
+    QCOMPARE(w.status(), MainWindow::Status::Idle);
+    QVERIFY(!w.bttnCancel->isEnabled());
+    QCOMPARE(w.bttnWrite->isEnabled(), !path.isEmpty());
+    // The card was given back: it can be locked again at once.
+    const RawDisk disk = rig.fx.disk();
+    DiskHandle volume = disk.openVolume(rig.fx.device("sdb"));
+    QVERIFY(disk.lockVolume(volume));
+    disk.closeHandle(volume);
+}
+
+void TestCardWriter::imageOnTheCard()
+{
+    Rig rig;
+    rig.fx.addPartition("sdb", "sdb1");
+    MainWindow &w = rig.openWith(DiskFixture::pattern(1000));
+    struct stat st;
+    QCOMPARE(::stat(QFile::encodeName(w.leFile->text()).constData(), &st), 0);
+    rig.fx.setDeviceNumber("sdb1", st.st_dev);
+    ModalScript script;
+    script.answer("Achtung", QMessageBox::Yes);
+    rig.write();
+    QCOMPARE(script.titles(), QStringList{"ERROR"});
+    QCOMPARE(script.boxes[0].text, QString("Das Image darf nicht auf der SD-Karte liegen."));
+    QVERIFY(rig.cardUntouched());
+    QVERIFY(w.bttnWrite->isEnabled());
+}
+
+void TestCardWriter::payloadAfterHead_data()
+{
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("plain") << QByteArray("SOH\nEOH\n") << true;
+    QTest::newRow("crlf") << QByteArray("SOH\r\nNAME: x\r\nEOH\r\n") << true;
+    QTest::newRow("blanks") << QByteArray(" SOH\t\n  EOH \n") << true;
+    // Only the head reader looks at tags.
+    QTest::newRow("unknown tag") << QByteArray("SOH\nDATE: 2020\nEOH\n") << true;
+    QTest::newRow("lower case") << QByteArray("Soh\nEOH\n") << false;
+    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBFSOH\nEOH\n") << false;
+}
+
+// The payload starts with the byte after the line feed of "EOH", whatever ends the line.
+void TestCardWriter::payloadAfterHead()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(bool, accepted);
+    const QByteArray payload = DiskFixture::pattern(70000, 3);
+    QBuffer file;
+    file.setData(head + qCompress(payload));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(skipImageHead(file), accepted);
+    if (accepted)
+        QVERIFY(unpackPayload(file) == payload);
+}
+
+void TestCardWriter::chunks_data()
+{
+    QTest::addColumn<int>("bytes");
+    QTest::addColumn<QList<quint64>>("calls"); // first sector and count of each write
+    QTest::newRow("one byte") << 1 << QList<quint64>{0, 1};
+    QTest::newRow("exactly 1024 sectors") << 1024 * 512 << QList<quint64>{0, 1024};
+    QTest::newRow("1025 sectors") << 1025 * 512 << QList<quint64>{0, 1024, 1024, 1};
+    QTest::newRow("1,000,000 bytes") << 1000000 << QList<quint64>{0, 1024, 1024, 930};
+    QTest::newRow("three chunks and a bit") << 3 * 1024 * 512 + 10 << QList<quint64>{0, 1024, 1024, 1024, 2048, 1024, 3072, 1};
+}
+
+void TestCardWriter::chunks()
+{
+    QFETCH(int, bytes);
+    QFETCH(QList<quint64>, calls);
+    DiskFixture fx;
+    fx.addDisk("sdb", DiskFixture::Usb, true, 8192, 0);
+    const RawDisk disk = fx.disk();
+    DiskHandle h = disk.openPhysicalDrive(fx.device("sdb"), O_WRONLY);
+    const QByteArray image = DiskFixture::pattern(bytes);
+    QList<quint64> seen;
+    QCOMPARE(writeImageChunks(disk, h, image, 512,
+                              [&](quint64 first, quint64 count) {
+                                  seen << first << count;
+                                  return true;
+                              }),
+             ChunkRun::Complete);
+    disk.closeHandle(h);
+    QCOMPARE(seen, calls);
+    const quint64 sectors = imageSectors(quint64(bytes), 512);
+    QCOMPARE(fx.readNode("sdb"), image + QByteArray(int(sectors * 512) - bytes, '\0'));
+}
+
+void TestCardWriter::cancelBetweenChunks_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("yes stops") << true;
+    QTest::newRow("no goes on") << false;
+}
+
+void TestCardWriter::cancelBetweenChunks()
+{
+    QFETCH(bool, yes);
+    Rig rig;
+    const QByteArray payload = DiskFixture::pattern(3 * 512 * 1024);
+    MainWindow &w = rig.openWith(payload);
+    ModalScript script;
+    script.answer("Achtung", QMessageBox::Yes);
+    script.answer("Abbrechen?", yes ? QMessageBox::Yes : QMessageBox::No);
+    bool clicked = false;
+    script.onTick = [&] {
+        if (w.status() == MainWindow::Status::Writing && !clicked) {
+            clicked = true;
+            QVERIFY(w.bttnCancel->isEnabled());
+            QVERIFY(!w.bttnWrite->isEnabled());
+            w.bttnCancel->click();
+        }
+    };
+    rig.write();
+
+    QVERIFY(clicked);
+    const QByteArray card = rig.card();
+    if (yes) {
+        // The question came after the first chunk: no further chunk was written.
+        QCOMPARE(script.titles(), (QStringList{"Achtung", "Abbrechen?"}));
+        QVERIFY(card.left(512 * 1024) == payload.left(512 * 1024));
+        QCOMPARE(card.mid(512 * 1024), QByteArray(int(DiskBytes) - 512 * 1024, Fill));
+    } else {
+        QCOMPARE(script.titles(), (QStringList{"Achtung", "Abbrechen?", "Fertig"}));
+        QVERIFY(card.left(payload.size()) == payload);
+    }
+    QCOMPARE(script.boxes[1].text, QString("Ein Abbrechen führt dazu, dass die SD-Karte erneut beschrieben werden muss.\n"
+                                           "Wirklich abbrechen?"));
+    QCOMPARE(w.statusbar->currentMessage(), QString("FERTIG."));
+    QCOMPARE(w.status(), MainWindow::Status::Idle);
+    QVERIFY(!w.bttnCancel->isEnabled());
+    QVERIFY(w.bttnWrite->isEnabled());
+}
+
+void TestCardWriter::exitDuringWrite_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("yes closes after the chunk") << true;
+    QTest::newRow("no goes on") << false;
+}
+
+void TestCardWriter::exitDuringWrite()
+{
+    QFETCH(bool, yes);
+    Rig rig;
+    const QByteArray payload = DiskFixture::pattern(3 * 512 * 1024);
+    MainWindow &w = rig.openWith(payload);
+    w.show();
+    ModalScript script;
+    script.answer("Achtung", QMessageBox::Yes);
+    script.answer("Exit?", yes ? QMessageBox::Yes : QMessageBox::No);
+    int closes = 0;
+    script.onTick = [&] {
+        if (w.status() == MainWindow::Status::Writing && closes == 0) {
+            ++closes;
+            w.bttnExit->click();
+            QVERIFY(w.isVisible());
+        }
+    };
+    rig.write();
+
+    QCOMPARE(closes, 1);
+    QCOMPARE(script.boxes[1].title, QString("Exit?"));
+    QCOMPARE(script.boxes[1].text, QString("Exiting now will result in a corrupt disk.\nAre you sure you want to exit?"));
+    const QByteArray card = rig.card();
+    if (yes) {
+        QCOMPARE(script.titles(), (QStringList{"Achtung", "Exit?"}));
+        QCOMPARE(card.mid(512 * 1024), QByteArray(int(DiskBytes) - 512 * 1024, Fill));
+        QVERIFY(!w.isVisible());
+        // The card was released before the window closed.
+        const RawDisk disk = rig.fx.disk();
+        DiskHandle volume = disk.openVolume(rig.fx.device("sdb"));
+        QVERIFY(disk.lockVolume(volume));
+        disk.closeHandle(volume);
+    } else {
+        QCOMPARE(script.titles(), (QStringList{"Achtung", "Exit?", "Fertig"}));
+        QVERIFY(card.left(payload.size()) == payload);
+        QVERIFY(w.isVisible());
+    }
+    QCOMPARE(w.status(), MainWindow::Status::Idle);
+}
+
+// A new image may be chosen while a write runs: its head is shown, the running write
+// goes on with the image it has read, and Start waits for the end of the write.
+void TestCardWriter::browseDuringWrite()
+{
+    Rig rig;
+    const QByteArray payload = DiskFixture::pattern(3 * 512 * 1024);
+    MainWindow &w = rig.openWith(payload);
+    const QString second = rig.fx.writeImage("second.zimg", "SOH\nNAME: Second\nEOH\n", "other");
+    ModalScript script;
+    script.answer("Achtung", QMessageBox::Yes);
+    script.fileDialog = [&](QFileDialog *dialog) {
+        dialog->selectFile(second);
+        QMetaObject::invokeMethod(dialog, "accept");
+    };
+    bool browsed = false;
+    bool startDisabled = false;
+    script.onTick = [&] {
+        if (w.status() == MainWindow::Status::Writing && !browsed) {
+            browsed = true;
+            w.tbBrowse->click();
+            startDisabled = !w.bttnWrite->isEnabled();
+        }
+    };
+    rig.write();
+
+    QVERIFY(browsed);
+    QVERIFY(startDisabled);
+    QCOMPARE(w.leFile->text(), second);
+    QCOMPARE(w.labelImageName->text(), QString("Second"));
+    QCOMPARE(script.titles(), (QStringList{"Achtung", "Fertig"}));
+    QVERIFY(rig.card().left(payload.size()) == payload);
+    QVERIFY(w.bttnWrite->isEnabled());
+}
+
+void TestCardWriter::writeErrorMidway()
+{
+    Rig rig;
+    const QByteArray payload = DiskFixture::pattern(3 * 512 * 1024);
+    MainWindow &w = rig.openWith(payload);
+    ModalScript script;
+    script.answer("Achtung", QMessageBox::Yes);
+    // Files of this process may not grow beyond 768 KiB: the second chunk fails half-way.
+    struct rlimit old;
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+    struct rlimit small = old;
+    small.rlim_cur = 768 * 1024;
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    rig.write();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QCOMPARE(script.titles(), (QStringList{"Achtung", "Write Error"}));
+    QCOMPARE(script.boxes[1].text, QString("Fehler beim schreiben auf die SD-Karte.\nError %1: %2")
+                                       .arg(EFBIG)
+                                       .arg(QString::fromLocal8Bit(strerror(EFBIG))));
+    QVERIFY(w.statusbar->currentMessage() != "FERTIG.");
+    QCOMPARE(w.status(), MainWindow::Status::Idle);
+    QVERIFY(w.bttnWrite->isEnabled());
+    QVERIFY(!w.bttnCancel->isEnabled());
+    QVERIFY(rig.card().left(768 * 1024) == payload.left(768 * 1024));
+}
+
+// One run on a real block device: a loop device over a file, named in the fixture
+// tree as a USB card whose node is a link to the loop device.
+void TestCardWriter::loopDevice()
+{
+    if (geteuid() != 0)
+        QSKIP("needs root for a loop device");
+    DiskFixture fx;
+    const QString backing = fx.writeFile("backing.img", QByteArray(int(DiskBytes), Fill));
+    QProcess losetup;
+    losetup.start("losetup", {"--find", "--show", backing});
+    if (!losetup.waitForFinished(10000) || losetup.exitStatus() != QProcess::NormalExit || losetup.exitCode() != 0)
+        QSKIP("losetup cannot attach a loop device here");
+    const QString loop = QString::fromLocal8Bit(losetup.readAllStandardOutput()).trimmed();
+    struct Detach
+    {
+        QString loop;
+        ~Detach() { QProcess::execute("losetup", {"-d", loop}); }
+    } detach{loop};
+    struct stat st;
+    QCOMPARE(::stat(QFile::encodeName(loop).constData(), &st), 0);
+    QVERIFY(S_ISBLK(st.st_mode));
+
+    fx.addDisk("sdz", DiskFixture::Usb, true, DiskBytes / 512, -1);
+    fx.setDeviceNumber("sdz", st.st_rdev);
+    QVERIFY(QFile::link(loop, fx.node("sdz")));
+    const QByteArray payload = DiskFixture::pattern(1000000, 7);
+    const QString image = fx.writeImage("firmware.zimg", DiskFixture::standardHead(), payload);
+    MainWindow w(fx.disk(), {"Kalvo-VANT-CardWriter", image});
+    QCOMPARE(w.cboxDevice->count(), 1);
+    ModalScript script;
+    script.answer("Achtung", QMessageBox::Yes);
+    QMetaObject::invokeMethod(&w, "on_bttnWrite_clicked");
+    QCOMPARE(script.titles(), (QStringList{"Achtung", "Fertig"}));
+
+    QFile device(loop);
+    QVERIFY(device.open(QIODevice::ReadOnly));
+    const QByteArray card = device.read(DiskBytes);
+    QVERIFY(card.left(payload.size()) == payload);
+    QCOMPARE(card.mid(1000000, 448), QByteArray(448, '\0'));
+    QCOMPARE(card.mid(1954 * 512), QByteArray(int(DiskBytes) - 1954 * 512, Fill));
+}
+
+QTEST_MAIN(TestCardWriter)
+#include "tst_cardwriter.moc"

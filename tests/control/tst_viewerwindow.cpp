@@ -1,0 +1,461 @@
+#include "fakecontroller.h"
+#include "frameupdater.h"
+#include "kalvomsgclient.h"
+#include "mainwindow.h"
+#include "modalhelper.h"
+#include "viewerfixture.h"
+
+#include <QGraphicsView>
+#include <QPushButton>
+#include <QScreen>
+#include <QtTest>
+#include <cmath>
+
+// The viewer's window: opening a package saved like the designer saves it,
+// and the link between its items and the controller's message server.
+class TestViewerWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void opensPagesLocked();
+    void unpacksPictures();
+    void versionNote_data();
+    void versionNote();
+    void packageThatDoesNotOpen_data();
+    void packageThatDoesNotOpen();
+    void entriesThatAreNotPlainNames();
+    void projectWithoutPages();
+    void exitButtonInTheCorner();
+    void valuesReachEveryPage();
+    void clickSendsTheOpposite();
+    void clickKeys_data();
+    void clickKeys();
+    void pageLinks();
+
+private:
+    // The standard project: three pages, the first with a background.
+    void buildProject();
+    QString saveProject(const QString &version = "2.01c");
+    MainWindow *openWindow(const QString &file);
+    Item *itemBoundTo(Page *page, const QString &port) const;
+    static QColor shown(Item *item);
+    // A window whose message client is logged in to the fake server.
+    MainWindow *connectedWindow(FakeMessageServer &server);
+
+    QScopedPointer<ViewerFixture> fx;
+    QScopedPointer<MainWindow> window;
+};
+
+void TestViewerWindow::init()
+{
+    fx.reset(new ViewerFixture);
+    QVERIFY(fx->dir.isValid());
+}
+
+void TestViewerWindow::cleanup()
+{
+    window.reset();
+    fx.reset();
+}
+
+void TestViewerWindow::buildProject()
+{
+    fx->designerPicture("icons/project/on.png", Qt::red);
+    fx->designerPicture("icons/project/off.png", Qt::blue);
+    fx->designerPicture("background/project/hall.png", Qt::green);
+
+    Page *first = fx->addPage(QString::fromUtf8("Übersicht"), "AAAAAAAAAAAAAAA1");
+    PictureFolders::setProgramDir(fx->designerDir());
+    first->setBackground("hall.png");
+    PictureFolders::setProgramDir(fx->viewerDir());
+    Item *lamp = fx->addItem(first, 4, "ITM_IN3_OUT0", 10, 10);
+    lamp->frame()->image_active.file = "on.png";
+    lamp->frame()->image_inactive.file = "off.png";
+    // Without resource pictures an item shows only its own picture, and only
+    // that can be clicked.
+    fx->addItem(first, 0, QString(), 100, 10, "BBBBBBBBBBBBBBB2")->frame()->image_active.file = "off.png";
+    fx->addItem(first, 1, QString(), 200, 10);
+    fx->addItem(first, 7, "ITM_TEMP1_OUT0", 300, 10);
+
+    Page *second = fx->addPage(QString::fromUtf8("Küche"), "BBBBBBBBBBBBBBB2");
+    Item *other = fx->addItem(second, 2, "ITM_IN3_OUT0", 20, 20);
+    other->frame()->image_active.file = "on.png";
+    other->frame()->image_inactive.file = "off.png";
+    fx->addItem(second, 0, QString(), 100, 100, "AAAAAAAAAAAAAAA1");
+
+    Page *third = fx->addPage("Garten", "CCCCCCCCCCCCCCC3");
+    fx->addItem(third, 3, "ITM_AND1_IN2", 30, 30);
+}
+
+QString TestViewerWindow::saveProject(const QString &version)
+{
+    const QString file = fx->path("Haus.kvod");
+    if (!fx->save(file, version))
+        return QString();
+    return file;
+}
+
+MainWindow *TestViewerWindow::openWindow(const QString &file)
+{
+    window.reset(new MainWindow);
+    window->messagePort = 1; // nothing listens: the client's attempts fail quietly
+    window->open(file);
+    return window.data();
+}
+
+Item *TestViewerWindow::itemBoundTo(Page *page, const QString &port) const
+{
+    for (Item *item : page->items()) {
+        if (item->frame()->port == port)
+            return item;
+    }
+    return nullptr;
+}
+
+QColor TestViewerWindow::shown(Item *item)
+{
+    const QImage image = item->pixmap().toImage();
+    return image.isNull() ? QColor() : image.pixelColor(image.width() / 2, image.height() / 2);
+}
+
+void TestViewerWindow::opensPagesLocked()
+{
+    buildProject();
+    const QString file = saveProject();
+    QVERIFY(!file.isEmpty());
+    openWindow(file);
+    QCOMPARE(ViewerFixture::errorTexts(), QStringList());
+
+    const QList<Page *> pages = window->pageList();
+    QCOMPARE(pages.size(), 3);
+    QCOMPARE(pages.at(0)->name(), QString::fromUtf8("Übersicht"));
+    QCOMPARE(pages.at(1)->name(), QString::fromUtf8("Küche"));
+    QCOMPARE(pages.at(2)->toolTip(), QString("CCCCCCCCCCCCCCC3"));
+    QCOMPARE(pages.at(2)->id(), QString("CCCCCCCCCCCCCCC3"));
+    QVERIFY(!pages.at(0)->isHidden());
+    QVERIFY(pages.at(1)->isHidden() && pages.at(2)->isHidden());
+    QCOMPARE(pages.at(0)->items().size(), 4);
+
+    for (Page *page : pages) {
+        QCOMPARE(page->geometry(), QRect(0, 0, 640, 400));
+        QCOMPARE(page->parentWidget(), window->centralWidget());
+        QCOMPARE(page->styleSheet(), QString());
+        QCOMPARE(page->view()->dragMode(), QGraphicsView::NoDrag);
+        QCOMPARE(page->scene()->sceneRect(), QRectF(0, 0, 640, 400));
+        for (Item *item : page->items()) {
+            QVERIFY(!(item->flags() & (QGraphicsItem::ItemIsMovable | QGraphicsItem::ItemIsSelectable
+                                       | QGraphicsItem::ItemIsFocusable)));
+            QVERIFY(!item->isSelected());
+            QVERIFY(item->loaded());
+            const bool button = qobject_cast<QObject *>(item) && (dynamic_cast<ItemButton *>(item)
+                                                                   || dynamic_cast<ItemStateButton *>(item));
+            QCOMPARE(item->hasCursor() && item->cursor().shape() == Qt::PointingHandCursor, button);
+        }
+    }
+    // Items stand where the designer put them.
+    QCOMPARE(itemBoundTo(pages.at(0), "ITM_IN3_OUT0")->pos(), QPointF(10, 10));
+    QCOMPARE(window->minimumSize(), QSize(640, 400));
+    QCOMPARE(window->maximumSize(), QSize(640, 400));
+    QCOMPARE(window->hostName(), QString("127.0.0.1"));
+    QCOMPARE(window->userName(), QString("admin"));
+    QVERIFY(window->messageClient());
+    QCOMPARE(window->messageClient()->parent(), window.data());
+}
+
+void TestViewerWindow::unpacksPictures()
+{
+    // Pictures of a project opened before are gone afterwards.
+    QDir(fx->viewerDir()).mkpath("icons/project");
+    QDir(fx->viewerDir()).mkpath("background/project");
+    QFile(fx->viewerDir() + "/icons/project/stale.png").open(QIODevice::WriteOnly);
+    QFile(fx->viewerDir() + "/background/project/stale.png").open(QIODevice::WriteOnly);
+
+    buildProject();
+    openWindow(saveProject());
+    QCOMPARE(QDir(fx->viewerDir() + "/icons/project").entryList(QDir::Files), QStringList({"off.png", "on.png"}));
+    QCOMPARE(QDir(fx->viewerDir() + "/background/project").entryList(QDir::Files), QStringList({"hall.png"}));
+    // The item shows its unpacked picture: inactive until a value comes.
+    Item *lamp = itemBoundTo(window->pageList().at(0), "ITM_IN3_OUT0");
+    QCOMPARE(shown(lamp), QColor(Qt::red));
+    QVERIFY(window->pageList().at(0)->backgroundFile() == "hall.png");
+}
+
+void TestViewerWindow::versionNote_data()
+{
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QString>("note");
+    const QString note = QString::fromUtf8("Hinweis:\n Diese Datei wurde mit der Version \"%1\" erstellt.\n\n"
+                                           " Dies ist die Version \"2.01c\"\n\n"
+                                           "Einige Funktionen können sich verändert haben!");
+    QTest::newRow("same") << "2.01c" << QString();
+    QTest::newRow("older") << "2.00" << note.arg("2.00");
+    QTest::newRow("other case") << "2.01C" << note.arg("2.01C");
+    QTest::newRow("missing") << QString() << note.arg("");
+}
+
+void TestViewerWindow::versionNote()
+{
+    QFETCH(QString, version);
+    QFETCH(QString, note);
+    buildProject();
+    openWindow(saveProject(version));
+    // The error window shows the text as rich text, so only its words are compared.
+    QCOMPARE(ViewerFixture::errorTexts(), note.isEmpty() ? QStringList() : QStringList({note.simplified()}));
+    QCOMPARE(window->pageList().size(), 3); // opening goes on
+}
+
+void TestViewerWindow::packageThatDoesNotOpen_data()
+{
+    QTest::addColumn<QByteArray>("bytes"); // empty: no file at all
+    QTest::newRow("missing") << QByteArray();
+    QTest::newRow("not a package") << QByteArray("<html>no package</html>\n");
+    QTest::newRow("head only") << QByteArray("SOH\nVersion:2.01c\nSOFAT\nEOFAT\nEOH\n");
+}
+
+void TestViewerWindow::packageThatDoesNotOpen()
+{
+    QFETCH(QByteArray, bytes);
+    const QString file = fx->path("broken.kvod");
+    if (!bytes.isEmpty()) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QDir(fx->viewerDir()).mkpath("icons/project");
+    QFile(fx->viewerDir() + "/icons/project/keep.png").open(QIODevice::WriteOnly);
+    window.reset(new MainWindow);
+    QVERIFY(!window->open(file));
+    QCOMPARE(ViewerFixture::errorTexts(), QStringList({QString::fromUtf8("Datei kann nicht geöffnet werden!")}));
+    QVERIFY(window->pageList().isEmpty());
+    QVERIFY(!window->messageClient());
+    QVERIFY(QFile::exists(fx->viewerDir() + "/icons/project/keep.png"));
+}
+
+void TestViewerWindow::entriesThatAreNotPlainNames()
+{
+    const QString file = fx->path("odd.kvod");
+    QFile picture(fx->path("p.png"));
+    QVERIFY(picture.open(QIODevice::WriteOnly));
+    picture.write("png");
+    picture.close();
+    {
+        KVOFat fat(nullptr);
+        QVERIFY(fat.open(file, true));
+        fat.setHeader("Version", "2.01c");
+        fat.addString("<!DOCTYPE KalvoVantDesignerFile><KalvoVantDesignerProject/>", "project");
+        fat.addFile(picture.fileName(), "icons/sub/lamp.png");
+        fat.addFile(picture.fileName(), "icons/..");
+        fat.addFile(picture.fileName(), "icons/lamp.png");
+        fat.addFile(picture.fileName(), "background/hall.png");
+        fat.addFile(picture.fileName(), "other/x.png");
+        fat.write();
+        QVERIFY(ViewerFixture::waitForWriter(fat));
+    }
+    ModalHelper modal;
+    window.reset(new MainWindow);
+    window->messagePort = 1;
+    QVERIFY(window->open(file));
+    QCOMPARE(modal.count(), 2);
+    QCOMPARE(modal.seen().at(0).text,
+             QString("Die Datei \"icons/sub/lamp.png\" kann nicht aus dem Package entpackt werden!"));
+    QCOMPARE(modal.seen().at(1).text, QString("Die Datei \"icons/..\" kann nicht aus dem Package entpackt werden!"));
+    QVERIFY(!modal.seen().at(0).hasParent);
+    QCOMPARE(QDir(fx->viewerDir() + "/icons/project").entryList(QDir::Files), QStringList({"lamp.png"}));
+    QCOMPARE(QDir(fx->viewerDir() + "/background/project").entryList(QDir::Files), QStringList({"hall.png"}));
+    QCOMPARE(QDir(fx->viewerDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList({"background", "icons"}));
+}
+
+void TestViewerWindow::projectWithoutPages()
+{
+    // Without a document there is nothing to show; the window still works.
+    const QString file = fx->path("empty.kvod");
+    {
+        KVOFat fat(nullptr);
+        QVERIFY(fat.open(file, true));
+        fat.setHeader("Version", "2.01c");
+        fat.addString("not xml at all", "notes");
+        fat.write();
+        QVERIFY(ViewerFixture::waitForWriter(fat));
+    }
+    openWindow(file);
+    QVERIFY(window->pageList().isEmpty());
+    QVERIFY(window->messageClient());
+    QCOMPARE(window->hostName(), QString());
+    QCOMPARE(window->pageWidth(), 0);
+    window->onChangePort("PAGE_X");
+    window->onReceived("IN3", 0, true, 1);
+    QCOMPARE(window->minimumSize(), QSize(0, 0));
+    QCOMPARE(window->findChild<QPushButton *>("pushButton")->text(), QString("Exit"));
+}
+
+void TestViewerWindow::exitButtonInTheCorner()
+{
+    fx->pagex = 1024;
+    fx->pagey = 300;
+    fx->addPage("Eins", "AAAAAAAAAAAAAAA1");
+    openWindow(saveProject());
+    auto *button = window->findChild<QPushButton *>("pushButton");
+    QCOMPARE(button->geometry(), QRect(921, 0, 102, 102));
+    QCOMPARE(button->text(), QString("Exit"));
+    QCOMPARE(window->centralWidget()->children().last(), button); // raised above the pages
+
+    // Full screen: the window covers the screen, the pages keep their size.
+    window.reset(new MainWindow);
+    window->messagePort = 1;
+    window->fullscreen = true;
+    window->open(fx->path("Haus.kvod"));
+    button = window->findChild<QPushButton *>("pushButton");
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QCOMPARE(window->geometry().size(), screen.size());
+    const int w = screen.width();
+    QCOMPARE(button->geometry(), QRect(int(w - w * 0.1), 0, int(w * 0.1), int(w * 0.1)));
+    QCOMPARE(window->pageList().first()->geometry(), QRect(0, 0, 1024, 300));
+
+    QSignalSpy destroyed(window.data(), &QObject::destroyed);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.data()));
+    button->click();
+    QTRY_VERIFY(!window->isVisible());
+}
+
+MainWindow *TestViewerWindow::connectedWindow(FakeMessageServer &server)
+{
+    window.reset(new MainWindow);
+    window->messagePort = server.port();
+    window->open(saveProject());
+    // Connect now rather than at the client's first tick a second later.
+    window->messageClient()->reconnect();
+    if (!server.waitForLine("S"))
+        return nullptr;
+    return window.data();
+}
+
+void TestViewerWindow::valuesReachEveryPage()
+{
+    buildProject();
+    FakeMessageServer server;
+    QVERIFY(server.start());
+    QVERIFY(connectedWindow(server));
+    // The login and the set-up lines of the project's user.
+    QCOMPARE(server.lines().mid(0, 6), QStringList({"N", "Ladmin=geheim", "", "CT60", "CD", "CB"}));
+
+    Item *shownLamp = itemBoundTo(window->pageList().at(0), "ITM_IN3_OUT0");
+    Item *hiddenLamp = itemBoundTo(window->pageList().at(1), "ITM_IN3_OUT0");
+    Item *temperature = itemBoundTo(window->pageList().at(0), "ITM_TEMP1_OUT0");
+    server.sendLine("POUT.IN3.0=0");
+    QTRY_COMPARE(shown(hiddenLamp), QColor(Qt::blue));
+    QCOMPARE(shown(shownLamp), QColor(Qt::blue));
+    QCOMPARE(window->portStateMap().value("ITM_IN3_OUT0", true), false);
+    server.sendLine("POUT.IN3.0=1");
+    QTRY_COMPARE(shown(hiddenLamp), QColor(Qt::red));
+    QCOMPARE(shown(shownLamp), QColor(Qt::red));
+
+    server.sendLine("POUT.TEMP1.0=21.34");
+    QTRY_COMPARE(temperature->text(), QString("21.3"));
+    // An input of the same block is another port.
+    server.sendLine("PIN.IN3.0=0");
+    QTRY_VERIFY(window->portStateMap().contains("ITM_IN3_IN0"));
+    QCOMPARE(shown(shownLamp), QColor(Qt::red));
+    QCOMPARE(window->portStateMap().value("ITM_IN3_OUT0"), true);
+}
+
+void TestViewerWindow::clickSendsTheOpposite()
+{
+    buildProject();
+    FakeMessageServer server;
+    QVERIFY(server.start());
+    QVERIFY(connectedWindow(server));
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.data()));
+    Page *page = window->pageList().at(0);
+    Item *lamp = itemBoundTo(page, "ITM_IN3_OUT0");
+    const QPoint at = page->view()->mapFromScene(lamp->sceneBoundingRect().center());
+
+    // Before any report every click switches on, and sending changes no state.
+    QTest::mouseClick(page->view()->viewport(), Qt::LeftButton, {}, at);
+    QVERIFY(server.waitForLine("POUT.IN3.0=1"));
+    server.clearLines();
+    QTest::mouseClick(page->view()->viewport(), Qt::LeftButton, {}, at);
+    QVERIFY(server.waitForLine("POUT.IN3.0=1"));
+
+    server.sendLine("POUT.IN3.0=1");
+    QTRY_COMPARE(window->portStateMap().value("ITM_IN3_OUT0"), true);
+    server.clearLines();
+    QTest::mouseClick(page->view()->viewport(), Qt::LeftButton, {}, at);
+    QVERIFY(server.waitForLine("POUT.IN3.0=0"));
+    QCOMPARE(window->portStateMap().value("ITM_IN3_OUT0"), true);
+}
+
+void TestViewerWindow::clickKeys_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("line"); // empty: nothing is sent
+
+    QTest::newRow("output") << "ITM_AND1_OUT2" << "POUT.AND1.2=1";
+    QTest::newRow("virtual input") << "ITM_IN3_OUT0" << "POUT.IN3.0=1";
+    QTest::newRow("input") << "ITM_AND1_IN2" << QString();
+    QTest::newRow("output without number") << "ITM_AND1_OUT" << QString();
+    QTest::newRow("output with garbage") << "ITM_AND1_OUT2x" << QString();
+    QTest::newRow("negative output") << "ITM_AND1_OUT-1" << QString();
+    QTest::newRow("too short") << "ITM_AND1" << QString();
+    QTest::newRow("bare") << "ITM" << QString();
+    QTest::newRow("page without id") << "PAGE" << QString();
+    QTest::newRow("other") << "FOO_AND1_OUT2" << QString();
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void TestViewerWindow::clickKeys()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, line);
+    buildProject();
+    FakeMessageServer server;
+    QVERIFY(server.start());
+    QVERIFY(connectedWindow(server));
+    server.clearLines();
+    window->onChangePort(key);
+    window->onChangePort("ITM_END_OUT9"); // marks the end of what the key sent
+    QVERIFY(server.waitForLine("POUT.END.9=1"));
+    QCOMPARE(server.lines(), line.isEmpty() ? QStringList({"POUT.END.9=1"}) : QStringList({line, "POUT.END.9=1"}));
+    QVERIFY(window->portStateMap().contains(key));
+    QCOMPARE(window->pageList().at(0)->isHidden(), false);
+}
+
+void TestViewerWindow::pageLinks()
+{
+    buildProject();
+    openWindow(saveProject());
+    const QList<Page *> pages = window->pageList();
+    auto visible = [&pages] {
+        QList<bool> v;
+        for (Page *p : pages)
+            v << !p->isHidden();
+        return v;
+    };
+    // A click on a page-change item on the shown page.
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.data()));
+    Item *link = nullptr;
+    for (Item *item : pages.at(0)->items()) {
+        if (item->frame()->page_id == "BBBBBBBBBBBBBBB2")
+            link = item;
+    }
+    QVERIFY(link);
+    const QPoint at = pages.at(0)->view()->mapFromScene(link->sceneBoundingRect().center());
+    QTest::mouseClick(pages.at(0)->view()->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(visible(), QList<bool>({false, true, false}));
+
+    window->onChangePort("PAGE_BBBBBBBBBBBBBBB2");
+    QCOMPARE(visible(), QList<bool>({false, true, false}));
+    QCOMPARE(pages.at(1)->scene()->sceneRect(), QRectF(0, 0, 640, 400));
+    window->onChangePort("PAGE_NOSUCHPAGE");
+    QCOMPARE(visible(), QList<bool>({false, false, false}));
+    window->onChangePort("PAGE_CCCCCCCCCCCCCCC3");
+    QCOMPARE(visible(), QList<bool>({false, false, true}));
+}
+
+QTEST_MAIN(TestViewerWindow)
+#include "tst_viewerwindow.moc"

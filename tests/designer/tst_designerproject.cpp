@@ -1,0 +1,550 @@
+#include "designerapp.h"
+#include "designertestutil.h"
+#include "mainwindow.h"
+
+#include "frameupdater.h"
+#include "item.h"
+#include "kvofat.h"
+#include "modules.h"
+#include "page.h"
+#include "picturefolders.h"
+
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QImage>
+#include <QMessageBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+void writePicture(const QString &path, QColor colour)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(colour);
+    QVERIFY(image.save(path, "PNG"));
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+struct Entry
+{
+    QString name;
+    QByteArray bytes;
+};
+
+// Writes a package the way the designer reads it, with the given header
+// version (none for a null text) and entries.
+void writePackage(const QString &path, const QString &version, const QList<Entry> &entries)
+{
+    KVOFat fat;
+    QVERIFY(fat.open(path, true));
+    if (!version.isNull())
+        fat.setHeader(QStringLiteral("Version"), version);
+    QTemporaryDir sources;
+    int n = 0;
+    for (const Entry &entry : entries) {
+        const QString source = sources.path() + QStringLiteral("/%1").arg(n++);
+        QFile file(source);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(entry.bytes);
+        file.close();
+        QVERIFY(fat.addFile(source, entry.name));
+    }
+    QVERIFY(fat.write());
+    fat.writer()->wait();
+}
+
+QByteArray projectText(const QString &body)
+{
+    return (QStringLiteral("<!DOCTYPE KalvoVantDesignerFile>\n<KalvoVantDesignerProject>\n") + body
+            + QStringLiteral("</KalvoVantDesignerProject>\n"))
+        .toLatin1();
+}
+
+QStringList entryNames(const QString &path)
+{
+    KVOFat fat;
+    QStringList names;
+    if (fat.open(path, false))
+        fat.listEntries(&names);
+    return names;
+}
+
+QString kindOf(Item *item)
+{
+    return QString::fromLatin1(item->frame()->metaObject()->className()).remove(QStringLiteral("Frame"));
+}
+
+} // namespace
+
+class TestDesignerProject : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void projectName_data();
+    void projectName();
+    void roundTrip();
+    void packageLayout();
+    void documentLayout();
+    void emptyProject();
+    void temporarySaveKeepsName();
+    void saveReplacesPackage();
+    void saveCannotOpen_data();
+    void saveCannotOpen();
+    void failingSaveKeepsOldPackage();
+    void versionNote_data();
+    void versionNote();
+    void extraction();
+    void unreadablePackage();
+    void documentEdgeCases();
+
+private:
+    QString path(const QString &name) const { return m_files->path() + QLatin1Char('/') + name; }
+    QTemporaryDir *m_dir = nullptr;
+    QTemporaryDir *m_files = nullptr;
+};
+
+void TestDesignerProject::initTestCase()
+{
+    initDesignerResources();
+}
+
+void TestDesignerProject::init()
+{
+    m_dir = new QTemporaryDir;
+    m_files = new QTemporaryDir;
+    PictureFolders::setProgramDir(m_dir->path());
+}
+
+void TestDesignerProject::cleanup()
+{
+    takeErrorMessages();
+    PictureFolders::setProgramDir(QString());
+    delete m_dir;
+    delete m_files;
+}
+
+void TestDesignerProject::projectName_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("two dots") << "D:/Haus.alt.kvod" << "Haus";
+    QTest::newRow("unix path") << "/home/user/Wohnung.kvod" << "Wohnung";
+    QTest::newRow("backslashes") << "C:\\Projekte\\Garten.kvod" << "Garten";
+    QTest::newRow("dot in a folder") << "/tmp/v1.2/Haus" << "Haus";
+    QTest::newRow("no folder, no dot") << "Haus" << "Haus";
+    QTest::newRow("leading dot") << "/tmp/.kvod" << "";
+    QTest::newRow("ends with a slash") << "/tmp/" << "";
+}
+
+void TestDesignerProject::projectName()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, name);
+    QCOMPARE(MainWindow::projectNameFromPath(path), name);
+}
+
+void TestDesignerProject::roundTrip()
+{
+    auto *saving = new MainWindow(true); // empties the picture folders
+    writePicture(PictureFolders::iconsProject() + QStringLiteral("/lamp.png"), Qt::yellow);
+    writePicture(PictureFolders::iconsProject() + QStringLiteral("/lamp_off.png"), Qt::gray);
+    writePicture(PictureFolders::backgroundProject() + QStringLiteral("/wall.png"), Qt::blue);
+    const QByteArray lamp = fileBytes(PictureFolders::iconsProject() + QStringLiteral("/lamp.png"));
+    const QByteArray wall = fileBytes(PictureFolders::backgroundProject() + QStringLiteral("/wall.png"));
+
+    QString firstId;
+    {
+        MainWindow &w = *saving;
+        w.ready = true;
+        w.pagex = 800;
+        w.pagey = 480;
+        w.host = QStringLiteral("127.0.0.1");
+        w.port = 8080;
+        w.username = QStringLiteral("bärbel");
+        w.password = QStringLiteral("pässwort");
+        auto *module = new Module(QStringLiteral("Küchenlicht"), QStringLiteral("B7"), QStringLiteral("OUT8"), 7,
+                                  QStringLiteral("Küche"));
+        module->addPort(QStringLiteral("Decke"), 0, 0, QStringLiteral("A"));
+        module->addPort(QStringLiteral("Wand"), 1, 0, QStringLiteral("A"));
+        auto *virtualIn = new Module(QStringLiteral("Virtual Inputs"), QStringLiteral("IN"), QStringLiteral("IN"), -1,
+                                     QString());
+        virtualIn->addPort(QStringLiteral("Taster"), 0, 0, QString());
+        w.modules << module << virtualIn;
+
+        w.on_menuPageAdd_triggered();
+        w.on_menuPageAdd_triggered();
+        w.pages[0]->setName(QStringLiteral("Küche & Bad"));
+        w.pages[0]->setBackground(QStringLiteral("wall.png"));
+        w.pages[1]->setBackground(QStringLiteral("wall.png"));
+        firstId = w.pages[0]->id();
+
+        w.on_pushButtonAddStatePicture_clicked();
+        Item *state = w.pages[0]->items()[0];
+        state->setPos(30, 40);
+        state->frame()->image_active.file = QStringLiteral("lamp.png");
+        state->frame()->image_inactive.file = QStringLiteral("lamp_off.png");
+        state->frame()->port = module->ports()[1]->key();
+        w.on_pushButtonAddText_clicked();
+        Item *text = w.pages[0]->items()[0];
+        text->frame()->text_active = QStringLiteral("Wärme");
+        text->setPos(120, 60);
+        w.on_pushButtonAddPageChange_clicked();
+        Item *link = w.pages[0]->items()[0];
+        link->frame()->page_id = QStringLiteral("PAGE_") + firstId;
+        link->setPos(200, 100);
+
+        QVERIFY(w.save(path(QStringLiteral("Haus.alt.kvod")), false));
+        QCOMPARE(w.projectName, QStringLiteral("Haus"));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Speichern: 100 %"));
+        QVERIFY(!QFile::exists(path(QStringLiteral("Haus.alt.kvod.~part"))));
+        delete saving;
+    }
+
+    // A new window empties the picture folders; the open refills them.
+    MainWindow w(true);
+    QVERIFY(!QFile::exists(PictureFolders::iconsProject() + QStringLiteral("/lamp.png")));
+    QVERIFY(w.open(path(QStringLiteral("Haus.alt.kvod"))));
+    QCOMPARE(takeErrorMessages(), QStringList()); // same version: no note
+    QVERIFY(w.ready);
+    QCOMPARE(w.projectName, QStringLiteral("Haus"));
+    QCOMPARE(fileBytes(PictureFolders::iconsProject() + QStringLiteral("/lamp.png")), lamp);
+    QVERIFY(QFile::exists(PictureFolders::iconsProject() + QStringLiteral("/lamp_off.png")));
+    QCOMPARE(fileBytes(PictureFolders::backgroundProject() + QStringLiteral("/wall.png")), wall);
+
+    QCOMPARE(w.pagex, 800);
+    QCOMPARE(w.pagey, 480);
+    QCOMPARE(w.host, QStringLiteral("127.0.0.1"));
+    QCOMPARE(w.port, 8080);
+    QCOMPARE(w.username, QStringLiteral("bärbel"));
+    QCOMPARE(w.password, QStringLiteral("pässwort"));
+    QCOMPARE(w.modules.size(), 2);
+    QCOMPARE(w.modules[0]->name(), QStringLiteral("Küchenlicht"));
+    QCOMPARE(w.modules[0]->room(), QStringLiteral("Küche"));
+    QCOMPARE(w.modules[0]->busid(), 7);
+    QCOMPARE(w.modules[0]->ports().size(), 2);
+    QCOMPARE(w.modules[0]->ports()[1]->name(), QStringLiteral("Wand"));
+    QCOMPARE(w.modules[1]->busid(), -1);
+    QCOMPARE(w.modules[1]->ports()[0]->key(), QStringLiteral("ITM_IN1_OUT0"));
+
+    QCOMPARE(w.pages.size(), 2);
+    QTabWidget *tabs = w.findChild<QTabWidget *>(QStringLiteral("tabWidget"));
+    QCOMPARE(tabs->tabText(0), QStringLiteral("Küche & Bad"));
+    QCOMPARE(tabs->currentIndex(), 0);
+    Page *page = w.pages[0];
+    QCOMPARE(page->id(), firstId);
+    QCOMPARE(page->toolTip(), firstId);
+    QCOMPARE(page->backgroundFile(), QStringLiteral("wall.png"));
+    QCOMPARE(page->scene()->sceneRect(), QRectF(0, 0, 800, 480));
+    const QList<Item *> items = page->items();
+    QCOMPARE(items.size(), 3);
+    QCOMPARE(kindOf(items[0]), QStringLiteral("ItemPageChange"));
+    QCOMPARE(items[0]->pos(), QPointF(200, 100));
+    QCOMPARE(items[0]->frame()->page_id, QStringLiteral("PAGE_") + firstId);
+    QCOMPARE(kindOf(items[1]), QStringLiteral("ItemText"));
+    QCOMPARE(items[1]->frame()->text_active, QStringLiteral("Wärme"));
+    QCOMPARE(kindOf(items[2]), QStringLiteral("ItemStatePicture"));
+    QCOMPARE(items[2]->pos(), QPointF(30, 40));
+    QCOMPARE(items[2]->frame()->image_active.file, QStringLiteral("lamp.png"));
+    QCOMPARE(items[2]->frame()->port, QStringLiteral("ITM_B7_OUT1"));
+    for (Item *item : items) {
+        QVERIFY(item->loaded());
+        QVERIFY(!item->isSelected());
+    }
+    QVERIFY(w.pages[1]->items().isEmpty());
+}
+
+void TestDesignerProject::packageLayout()
+{
+    MainWindow w(true);
+    writePicture(PictureFolders::iconsProject() + QStringLiteral("/lamp.png"), Qt::yellow);
+    writePicture(PictureFolders::backgroundProject() + QStringLiteral("/wall.png"), Qt::blue);
+    for (int p = 0; p < 2; ++p) {
+        w.on_menuPageAdd_triggered();
+        w.pages[p]->setBackground(QStringLiteral("wall.png"));
+        w.findChild<QTabWidget *>(QStringLiteral("tabWidget"))->setCurrentIndex(p);
+        w.on_pushButtonAddPicture_clicked();
+        w.on_pushButtonAddStateButton_clicked();
+        for (Item *item : w.pages[p]->items()) {
+            item->frame()->image_active.file = QStringLiteral("lamp.png");
+            item->frame()->image_unknown.file = QStringLiteral("lamp.png");
+        }
+    }
+    const QString file = path(QStringLiteral("p.kvod"));
+    QVERIFY(w.save(file, false));
+
+    // One entry per used picture, the project first.
+    QCOMPARE(entryNames(file), (QStringList{"project", "icons/lamp.png", "background/wall.png"}));
+    const QByteArray bytes = fileBytes(file);
+    const QByteArray head = bytes.left(bytes.indexOf("EOH\n") + 4);
+    const QList<QByteArray> lines = head.split('\n');
+    QCOMPARE(lines[0], QByteArray("SOH"));
+    QCOMPARE(lines[1], QByteArray("CompileDate:Jul  8 2015"));
+    QCOMPARE(lines[2], QByteArray("CompileTime:10:56:15"));
+    QVERIFY(QDateTime::fromString(QString::fromLatin1(lines[3].mid(13)), QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid());
+    QVERIFY(lines[3].startsWith("SaveDateTime:"));
+    QCOMPARE(lines[4], QByteArray("Version:2.01c"));
+    QCOMPARE(lines[5], QByteArray("SOFAT"));
+    QVERIFY(lines[6].startsWith("project|"));
+}
+
+void TestDesignerProject::documentLayout()
+{
+    MainWindow w(true);
+    w.host = QStringLiteral("127.0.0.1");
+    auto *module = new Module(QStringLiteral("Licht"), QStringLiteral("B1"), QStringLiteral("OUT8"), 1,
+                              QStringLiteral("Flur"));
+    module->addPort(QStringLiteral("Decke"), 2, 0, QStringLiteral("A"));
+    w.modules << module;
+    w.on_menuPageAdd_triggered();
+    w.pages[0]->setName(QStringLiteral("Grüße €"));
+    const QString file = path(QStringLiteral("doc.kvod"));
+    QVERIFY(w.save(file, false));
+
+    KVOFat fat;
+    QVERIFY(fat.open(file, false));
+    const QByteArray text = fat.read(QStringLiteral("project"));
+    QVERIFY(text.startsWith("<!DOCTYPE KalvoVantDesignerFile>\n<KalvoVantDesignerProject>\n <pagex>320</pagex>\n"
+                            " <pagey>240</pagey>\n <TypeInfo>\n  <Version>2.01c</Version>\n"
+                            "  <CompileDate>Jul  8 2015</CompileDate>\n  <CompileTime>10:56:15</CompileTime>\n"
+                            "  <SaveDateTime>"));
+    // Latin-1, one byte per character; what Latin-1 cannot hold becomes "?".
+    QVERIFY(text.contains("<name>Gr\xfc\xdf" "e ?</name>"));
+    QVERIFY(text.contains(" <Connections>\n  <Connection type=\"KalvoVANTConnection\">\n"
+                          "   <host>127.0.0.1</host>\n   <port>80</port>\n   <password>wobek</password>\n"
+                          "   <username>wobek</username>\n   <name>localConnection</name>\n   <modules>\n"
+                          "    <module>\n     <busid>1</busid>\n     <id>B1</id>\n"));
+    QVERIFY(text.contains("   </modules>\n  </Connection>\n </Connections>\n <Pages>\n  <page>\n"));
+    QVERIFY(text.endsWith("</Pages>\n</KalvoVantDesignerProject>\n"));
+}
+
+void TestDesignerProject::emptyProject()
+{
+    MainWindow w(true);
+    const QString file = path(QStringLiteral("empty.kvod"));
+    QVERIFY(w.save(file, false));
+    QCOMPARE(entryNames(file), QStringList{"project"});
+    KVOFat fat;
+    QVERIFY(fat.open(file, false));
+    QVERIFY(fat.read(QStringLiteral("project")).contains(" <Pages/>\n"));
+}
+
+void TestDesignerProject::temporarySaveKeepsName()
+{
+    MainWindow w(true);
+    w.projectName = QStringLiteral("Garten");
+    QVERIFY(w.save(m_dir->path() + QStringLiteral("/temp.~tmp"), true));
+    QCOMPARE(w.projectName, QStringLiteral("Garten"));
+    QCOMPARE(entryNames(m_dir->path() + QStringLiteral("/temp.~tmp")), QStringList{"project"});
+}
+
+void TestDesignerProject::saveReplacesPackage()
+{
+    const QString file = path(QStringLiteral("Haus.kvod"));
+    MainWindow w(true);
+    w.on_menuPageAdd_triggered();
+    w.on_menuPageAdd_triggered();
+    QVERIFY(w.save(file, false));
+    w.on_actionPageDelete_triggered();
+    QVERIFY(w.save(file, false));
+    MainWindow reopened(true);
+    QVERIFY(reopened.open(file));
+    QCOMPARE(reopened.pages.size(), 1);
+}
+
+void TestDesignerProject::saveCannotOpen_data()
+{
+    QTest::addColumn<bool>("dialog");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("save dialog cancelled") << true << QString();
+    QTest::newRow("folder does not exist") << false << "missing/Haus.kvod";
+}
+
+void TestDesignerProject::saveCannotOpen()
+{
+    QFETCH(bool, dialog);
+    QFETCH(QString, file);
+    MainWindow w(true);
+    if (dialog) {
+        ModalHelper modal;
+        modal.reject();
+        w.on_actionSave_triggered();
+        QCOMPARE(seenModals(modal), QStringList{QStringLiteral("QFileDialog|Designer Datei Speichern")});
+    } else {
+        QVERIFY(!w.save(path(file), false));
+    }
+    QCOMPARE(takeErrorMessages(), QStringList{QStringLiteral("Datei kann nicht zum schreiben geöffnet werden!")});
+    QCOMPARE(w.projectName, QStringLiteral("newProject"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Kalvo-VANT-Designer (Projekt  )"));
+}
+
+void TestDesignerProject::failingSaveKeepsOldPackage()
+{
+    const QString file = path(QStringLiteral("Haus.kvod"));
+    {
+        QFile old(file);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("the previous package");
+    }
+    MainWindow w(true);
+    w.on_menuPageAdd_triggered();
+    w.on_pushButtonAddPicture_clicked();
+    // A picture that cannot be read when the writer reaches it.
+    QVERIFY(QDir().mkpath(PictureFolders::iconsProject() + QStringLiteral("/broken.png")));
+    w.pages[0]->items()[0]->frame()->image_active.file = QStringLiteral("broken.png");
+
+    QVERIFY(!w.save(file, false));
+    QCOMPARE(fileBytes(file), QByteArray("the previous package"));
+    QVERIFY(!QFile::exists(file + QStringLiteral(".~part")));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Kalvo-VANT-Designer (Projekt  )"));
+    const QStringList errors = takeErrorMessages();
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors[0].contains(file), qPrintable(errors[0]));
+}
+
+void TestDesignerProject::versionNote_data()
+{
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QStringList>("notes");
+    QTest::newRow("this version") << "2.01c" << QStringList();
+    QTest::newRow("older version")
+        << "2.01b"
+        << QStringList{QStringLiteral("Hinweis:\n Diese Datei wurde mit der Version \"2.01b\" erstellt.\n\n Dies "
+                                      "ist die Version \"2.01c\"\n\nEinige Funktionen können sich verändert haben!")};
+    QTest::newRow("no version")
+        << QString()
+        << QStringList{QStringLiteral("Hinweis:\n Diese Datei wurde mit der Version \"\" erstellt.\n\n Dies ist "
+                                      "die Version \"2.01c\"\n\nEinige Funktionen können sich verändert haben!")};
+}
+
+void TestDesignerProject::versionNote()
+{
+    QFETCH(QString, version);
+    QFETCH(QStringList, notes);
+    const QString file = path(QStringLiteral("v.kvod"));
+    writePackage(file, version,
+                 {{QStringLiteral("project"), projectText(QStringLiteral("<pagex>100</pagex>\n"))}});
+    MainWindow w(true);
+    QVERIFY(w.open(file));
+    QCOMPARE(takeErrorMessages(), notes);
+    QCOMPARE(w.pagex, 100); // loading goes on
+}
+
+void TestDesignerProject::extraction()
+{
+    const QString file = path(QStringLiteral("x.kvod"));
+    writePackage(file, QStringLiteral("2.01c"),
+                 {{QStringLiteral("project"), projectText(QString())},
+                  {QStringLiteral("icons/lamp.png"), "lamp"},
+                  {QStringLiteral("icons/sub/lamp.png"), "deep"},
+                  {QStringLiteral("background/../evil.png"), "evil"},
+                  {QStringLiteral("icons/"), "empty"},
+                  {QStringLiteral("background/wall.png"), "wall"},
+                  {QStringLiteral("other/file.txt"), "other"}});
+    MainWindow w(true);
+    ModalHelper modal;
+    QVERIFY(w.open(file));
+    QStringList texts;
+    for (const ModalHelper::Seen &seen : modal.seen()) {
+        QCOMPARE(seen.className, QStringLiteral("QMessageBox"));
+        QVERIFY(!seen.hasParent);
+        texts << seen.text;
+    }
+    QCOMPARE(texts, (QStringList{"Die Datei \"icons/sub/lamp.png\" kann nicht aus dem Package entpackt werden!",
+                                 "Die Datei \"icons/\" kann nicht aus dem Package entpackt werden!",
+                                 "Die Datei \"background/../evil.png\" kann nicht aus dem Package entpackt werden!"}));
+    QCOMPARE(fileBytes(PictureFolders::iconsProject() + QStringLiteral("/lamp.png")), QByteArray("lamp"));
+    QCOMPARE(fileBytes(PictureFolders::backgroundProject() + QStringLiteral("/wall.png")), QByteArray("wall"));
+    QCOMPARE(QDir(PictureFolders::iconsProject()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+             QStringList{"lamp.png"});
+    QVERIFY(!QFile::exists(PictureFolders::background() + QStringLiteral("/evil.png")));
+    QVERIFY(!QFile::exists(PictureFolders::iconsProject() + QStringLiteral("/project")));
+}
+
+void TestDesignerProject::unreadablePackage()
+{
+    const QString file = path(QStringLiteral("bad.kvod"));
+    {
+        QFile bad(file);
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("not a package\n");
+    }
+    for (const QString &name : {file, path(QStringLiteral("missing.kvod"))}) {
+        MainWindow w(true);
+        QVERIFY(!w.open(name));
+        QCOMPARE(takeErrorMessages(), QStringList{QStringLiteral("Datei kann nicht geöffnet werden!")});
+        QCOMPARE(w.projectName, QStringLiteral("newProject"));
+        QVERIFY(!w.ready);
+    }
+}
+
+void TestDesignerProject::documentEdgeCases()
+{
+    const QString file = path(QStringLiteral("edge.kvod"));
+    writePackage(file, QStringLiteral("2.01c"),
+                 {{QStringLiteral("project"),
+                   projectText(QStringLiteral(
+                       "<pagey>99</pagey>\n"
+                       "<Connections><!-- no connection --><Connection><host>10.1.1.1</host></Connection></Connections>\n"
+                       "<Pages><page><name>Leer</name><id>ABC</id></page>"
+                       "<page><name>Zwei</name><components>"
+                       "<component><type>Link</type></component>"
+                       "<component><x>5</x><y>6</y><type>Button</type></component>"
+                       "</components></page></Pages>\n"))}});
+    MainWindow w(true);
+    const QString host = w.host;
+    QVERIFY(w.open(file));
+    QCOMPARE(w.pagex, 0);
+    QCOMPARE(w.pagey, 99);
+    QCOMPARE(w.host, host);
+    QVERIFY(w.modules.isEmpty());
+    QCOMPARE(w.pages.size(), 2);
+    QCOMPARE(w.pages[0]->id(), QStringLiteral("ABC"));
+    QVERIFY(w.pages[0]->items().isEmpty());
+    QCOMPARE(w.pages[1]->items().size(), 1);
+    QCOMPARE(kindOf(w.pages[1]->items()[0]), QStringLiteral("ItemButton"));
+
+    // Module fields: a missing bus id reads 0.
+    writePackage(file, QStringLiteral("2.01c"),
+                 {{QStringLiteral("project"),
+                   projectText(QStringLiteral(
+                       "<Connections><Connection><port>x</port><modules>"
+                       "<module><id>B1</id><name>A</name></module>"
+                       "<module><busid>-1</busid><id>IN</id><ports><port><name>T</name><port>0</port>"
+                       "<type>0</type></port></ports></module>"
+                       "</modules></Connection></Connections>\n"))}});
+    MainWindow w2(true);
+    QVERIFY(w2.open(file));
+    QCOMPARE(w2.port, 0);
+    QCOMPARE(w2.modules.size(), 2);
+    QCOMPARE(w2.modules[0]->busid(), 0);
+    QCOMPARE(w2.modules[1]->busid(), -1);
+    QCOMPARE(w2.modules[1]->ports().size(), 1);
+    QVERIFY(w2.pages.isEmpty());
+
+    // No project entry at all: an empty window, and the open still succeeds.
+    writePackage(file, QStringLiteral("2.01c"), {{QStringLiteral("icons/a.png"), "a"}});
+    MainWindow w3(true);
+    QVERIFY(w3.open(file));
+    QCOMPARE(w3.pagex, 0);
+    QCOMPARE(w3.pagey, 0);
+    QVERIFY(w3.pages.isEmpty());
+    QVERIFY(w3.ready);
+}
+
+QTEST_MAIN(TestDesignerProject)
+#include "tst_designerproject.moc"
