@@ -95,8 +95,9 @@ private slots:
         QFETCH(int, tab);
         QFETCH(QStringList, rows);
         Diagram d;
-        LogicModul *modul = createLogicModul(block, block + "1", -1, -1);
-        if (!modul) // types that the factory does not make here: same shape by hand
+        // GPIO (21 ports each way) and unknown types: the same shape, small, by hand.
+        LogicModul *modul = block == "GPIO" ? nullptr : createLogicModul(block, block + "1", -1, -1);
+        if (!modul)
             modul = new ShapeBlock(block + "1", block, 2, 2);
         modul->setOption("NAME", "Licht");
         modul->setOption("NAME1", "Lampe");
@@ -219,11 +220,16 @@ private slots:
     {
         Diagram d;
         d.make("BUS-IN-II", 1);
-        d.add(new ShapeBlock("GPIO1", "GPIO", 1, 1));
+        d.make("GPIO", 1);
         d.make("IN", 1);
         d.make("OUT", 1);
         Simulation panel;
         panel.updateGUI(&d.view.items);
+        // The GPIO block: 21 channels each way, its option NAME unused.
+        const QStringList gpio = tabButtons(panel, 3);
+        QCOMPARE(gpio.size(), 42);
+        QCOMPARE(gpio.at(20), QString(" (Output GPIO1.21) | IN.GPIO1.20"));
+        QCOMPARE(gpio.at(41), QString(" (Input GPIO1.21) | OUT.GPIO1.20"));
         ModalHelper modal;
         for (const char *key : {"OUT.BUS-IN-II1.0", "IN.GPIO1.0", "OUT.GPIO1.0", "OUT.IN1.0", "IN.OUT1.0"}) {
             QPushButton *b = buttonByKey(&panel, key);
