@@ -1,6 +1,7 @@
 #pragma once
 
 #include "raspberryconfig.h"
+#include "uploadfile.h"
 
 #include <QDomElement>
 #include <QDomNode>
@@ -16,6 +17,7 @@ class GraphicsScene;
 class KalvoMsgClient;
 class Link;
 class LogicModul;
+class QMimeData;
 class Port;
 class Simulation;
 
@@ -55,6 +57,9 @@ public:
     void open(const QString &fileName, bool replace, const QString &idSuffix);
     void load(const QString &xml, bool replace, const QString &idSuffix);
     void renumberBlocks();
+    // A drop from the palette `source` at view position `viewPos`; true when
+    // it was taken. dropEvent hands every drop to it.
+    bool dropFromPalette(QObject *source, const QMimeData *data, const QPointF &viewPos);
     static QDomNode findNode(const QDomNodeList &nodes, const QString &tagName);
     static QDomElement findElement(const QDomNodeList &nodes, const QString &tagName);
 
@@ -81,6 +86,7 @@ public:
     Simulation *panel = nullptr;
     KalvoMsgClient *msgClient = nullptr;
     RaspberryConfig config;
+    UploadFile uploader;
 
 signals:
     void simualtionStateChanged();

@@ -1,10 +1,12 @@
 #include "mainwindow.h"
 
+#include "appdir.h"
 #include "graphicsview.h"
 #include "ui_mainwindow.h"
 #include "version.h"
 
-MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWindow)
+MainWindow::MainWindow(QWidget *parent)
+    : QMainWindow(parent), ui(new Ui::MainWindow), makroDir(appDir + QStringLiteral("makro/"))
 {
     ui->setupUi(this);
     setWindowTitle(windowTitle() + QStringLiteral(" (Version: ") + QStringLiteral(KALVO_CREATOR_VERSION) +
@@ -24,24 +26,6 @@ MainWindow::~MainWindow()
     while (ui->treeWidget->topLevelItemCount() > 0)
         ui->treeWidget->takeTopLevelItem(0);
     delete ui;
-}
-
-void MainWindow::buildPalette()
-{
-    ui->treeWidget->setHeaderLabels({QStringLiteral("Bausteine")});
-    const struct {
-        QTreeWidgetItem *item;
-        const char *text;
-    } categories[] = {
-        {&itemGatter, "Gatter"},       {&itemZeitgeber, "Zeitgeber"}, {&itemHardware, "Hardware (Bus)"},
-        {&itemAnalog, "Analog"},       {&itemSpeicher, "Speicher"},   {&itemNetzwerk, "Netzwerk"},
-        {&itemLogger, "Logger"},       {&itemSonstiges, "Sonstiges"}, {&itemMakro, "Makro"},
-    };
-    for (const auto &c : categories) {
-        c.item->setText(0, QString::fromUtf8(c.text));
-        c.item->setFlags(Qt::ItemIsEnabled);
-        ui->treeWidget->addTopLevelItem(c.item);
-    }
 }
 
 GraphicsView *MainWindow::currentView() const

@@ -20,6 +20,11 @@ public:
     GraphicsView *currentView() const;
     void updateButtons();
 
+    // Palette: one entry under `parent` showing `text`, its key as tooltip.
+    void addTreeItem(QTreeWidgetItem *parent, const QString &key, const QString &text);
+    // Rebuilds the entries under "Makro" from the macro folder.
+    void updateMakros();
+
     Ui::MainWindow *ui;
 
     QTreeWidgetItem itemGatter;
@@ -31,6 +36,9 @@ public:
     QTreeWidgetItem itemSonstiges;
     QTreeWidgetItem itemLogger;
     QTreeWidgetItem itemMakro;
+
+    // The saved macros' folder, appDir + "makro/"; tests point it elsewhere.
+    QString makroDir;
 
 public slots:
     void simualtionStateChanged();

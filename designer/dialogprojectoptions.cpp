@@ -1,6 +1,10 @@
 #include "dialogprojectoptions.h"
 #include "ui_dialogprojectoptions.h"
 
+#include "dialogdownloadports.h"
+
+#include <QCoreApplication>
+
 DialogProjectOptions::DialogProjectOptions(QList<Module *> *modules, QWidget *parent)
     : QDialog(parent), modules(modules), ui(new Ui::DialogProjectOptions)
 {
@@ -55,4 +59,15 @@ QString DialogProjectOptions::password() const
 void DialogProjectOptions::on_pushButtonSave_clicked()
 {
     accept();
+}
+
+void DialogProjectOptions::on_pushButtonDownloadPortlist_clicked()
+{
+    auto *download = new DialogDownloadPorts(this);
+    download->setConnection(ui->lineEditHost->text(), ui->lineEditPort->text().toInt(), modules,
+                            ui->lineEditUsername->text(), ui->lineEditPassword->text());
+    download->exec();
+    download->hide();
+    QCoreApplication::processEvents();
+    delete download;
 }

@@ -34,6 +34,10 @@ public:
 
 private slots:
     void on_pushButtonSave_clicked();
+    // Downloads the controller's port list into the module list with the
+    // connection as typed; the download stays even when this dialog is
+    // cancelled afterwards.
+    void on_pushButtonDownloadPortlist_clicked();
 
 private:
     Ui::DialogProjectOptions *ui;

@@ -95,6 +95,8 @@ public slots:
     void on_pushButtonAddPageChange_clicked();
     void on_actionSelectBackgroundImage_triggered();
     void on_actionBGImgDel_triggered();
+    void on_actionUploadToMCU_triggered();
+    void on_actionAn_Control_bertragen_triggered();
 
 private:
     void refit();

@@ -40,14 +40,26 @@ bool MainWindow::openProject()
 
 namespace {
 
-// Unpacks the entries "<prefix>/<file>" into folder. Names that are not plain
-// file names never reach a path.
-void extractPictures(KVOFat &fat, const QStringList &entries, const QString &prefix,
-                     const QString &folder, const char *debugText)
+// Unpacks the pictures of the package, in table order: "icons/<file>" into
+// the project icon folder, "background/<file>" into the project background
+// folder. Names that are not plain file names never reach a path.
+void extractPictures(KVOFat &fat, const QStringList &entries)
 {
     for (const QString &entry : entries) {
-        if (!entry.startsWith(prefix))
+        QString prefix;
+        QString folder;
+        const char *debugText = nullptr;
+        if (entry.startsWith(QLatin1String("icons/"))) {
+            prefix = QStringLiteral("icons/");
+            folder = PictureFolders::iconsProject();
+            debugText = "Create Project Icon: ";
+        } else if (entry.startsWith(QLatin1String("background/"))) {
+            prefix = QStringLiteral("background/");
+            folder = PictureFolders::backgroundProject();
+            debugText = "Create Project background: ";
+        } else {
             continue;
+        }
         const QString file = QString(entry).remove(prefix);
         bool done = false;
         if (isPlainFileName(file)) {
@@ -89,10 +101,7 @@ bool MainWindow::open(const QString &path)
     if (QDir().mkpath(PictureFolders::backgroundProject())) {
         QDir(PictureFolders::iconsProject()).removeRecursively();
         if (QDir().mkpath(PictureFolders::iconsProject())) {
-            extractPictures(fat, entries, QStringLiteral("icons/"), PictureFolders::iconsProject(),
-                            "Create Project Icon: ");
-            extractPictures(fat, entries, QStringLiteral("background/"), PictureFolders::backgroundProject(),
-                            "Create Project background: ");
+            extractPictures(fat, entries);
         }
     }
 

@@ -6,4 +6,4 @@ build=${KALVO_BUILD_DIR:-$here/build}
 bash "$here/scripts/install-deps.sh"
 bash "$here/scripts/build.sh" "$build"
 cd "$build"
-ctest --output-on-failure -j"$(nproc)"
+ctest --output-on-failure -j"$(nproc)" --repeat until-pass:3

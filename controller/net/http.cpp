@@ -272,6 +272,13 @@ QString Http::body() const
     return QString::fromUtf8(responseBody);
 }
 
+QByteArray Http::bodyBytes() const
+{
+    if (busy)
+        return QByteArray();
+    return responseBody;
+}
+
 int Http::progress() const
 {
     if (!headers.contains(QStringLiteral("content-length")))

@@ -34,6 +34,8 @@ public:
     int state() const { return exchangeState; }
     // The response body as UTF-8 text; empty while a request is under way.
     QString body() const;
+    // The response body as received; empty while a request is under way.
+    QByteArray bodyBytes() const;
     QString path() const { return m_path; }
     QString errorText() const { return m_errorText; }
     // Received share of the announced body length, 0..100.

@@ -464,9 +464,10 @@ void TestDesignerProject::extraction()
         QVERIFY(!seen.hasParent);
         texts << seen.text;
     }
+    // One box per refused entry, in table order.
     QCOMPARE(texts, (QStringList{"Die Datei \"icons/sub/lamp.png\" kann nicht aus dem Package entpackt werden!",
-                                 "Die Datei \"icons/\" kann nicht aus dem Package entpackt werden!",
-                                 "Die Datei \"background/../evil.png\" kann nicht aus dem Package entpackt werden!"}));
+                                 "Die Datei \"background/../evil.png\" kann nicht aus dem Package entpackt werden!",
+                                 "Die Datei \"icons/\" kann nicht aus dem Package entpackt werden!"}));
     QCOMPARE(fileBytes(PictureFolders::iconsProject() + QStringLiteral("/lamp.png")), QByteArray("lamp"));
     QCOMPARE(fileBytes(PictureFolders::backgroundProject() + QStringLiteral("/wall.png")), QByteArray("wall"));
     QCOMPARE(QDir(PictureFolders::iconsProject()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),

@@ -223,6 +223,9 @@ void TestIrcpClient::lostConnectionConnectsAgain()
     IRCPClient client;
     client.connectToServer("127.0.0.1", server.port(), "WIN_TEST");
     QTRY_VERIFY(client.loggedIn);
+    // loggedIn only says the login was written; drop the connection once the
+    // server has read it, or the close discards it unread.
+    QTRY_COMPARE(server.countLines("IRCPC login WIN_TEST"), 1);
     capturedLog.clear();
 
     server.lastClient()->disconnectFromHost();

@@ -35,6 +35,7 @@ private:
     QByteArray stored(const QString &name) const;
     void store(const QString &name, const QByteArray &bytes) const;
 
+    TransferPortLock m_portLock;
     QScopedPointer<QTemporaryDir> m_dir;
     QScopedPointer<DialogSelectProject> m_dialog;
     QScopedPointer<UdpPeer> m_designer;
@@ -91,6 +92,7 @@ void TestProjectClient::startDownload()
         m_dialog.reset(new DialogSelectProject(nullptr, m_dir->path()));
     m_dialog->findChild<QLineEdit *>("lineEditHost")->setText("127.0.0.1");
     m_dialog->findChild<QLineEdit *>("lineEditPort")->setText(QString::number(m_designer->port()));
+    QVERIFY(waitForFreePort(DialogSelectProject::clientPort));
     m_dialog->findChild<QPushButton *>("pushButtonDownload")->click();
 }
 

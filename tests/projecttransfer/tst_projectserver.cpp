@@ -28,6 +28,7 @@ private:
     QByteArray ask(const QByteArray &request, UdpPeer *peer = nullptr);
     QProgressBar *bar() const { return m_dialog->findChild<QProgressBar *>("progressBar"); }
 
+    TransferPortLock m_portLock;
     QScopedPointer<QTemporaryDir> m_dir;
     QScopedPointer<DialogSendProjectToControl> m_dialog;
     QByteArray m_package;
@@ -51,6 +52,7 @@ void TestProjectServer::init()
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(m_package);
     f.close();
+    QVERIFY(waitForFreePort(DialogSendProjectToControl::serverPort));
     m_dialog.reset(new DialogSendProjectToControl);
     m_dialog->setProject("Haus", f.fileName());
     QUdpSocket probe; // fails while the dialog holds the port

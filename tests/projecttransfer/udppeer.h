@@ -3,9 +3,39 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QHostAddress>
+#include <QDir>
 #include <QList>
+#include <QLockFile>
 #include <QTest>
 #include <QUdpSocket>
+
+// The transfer's ports are fixed, and test runs of other build folders on
+// the same machine use them too: a test holds this lock for its whole run.
+// (Within one CTest run the tests' RESOURCE_LOCK keeps them apart already.)
+struct TransferPortLock
+{
+    QLockFile file{QDir::tempPath() + QStringLiteral("/kalvo-vant-udp-transfer.lock")};
+    TransferPortLock()
+    {
+        file.setStaleLockTime(0); // only a lock whose process has ended is stale
+        file.tryLock(120000);
+    }
+};
+
+// Waits until nothing holds a fixed port (a run that does not take the lock
+// above may still hold it for a moment); false on time-out.
+inline bool waitForFreePort(quint16 port, int timeoutMs = 60000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < timeoutMs) {
+        QUdpSocket probe;
+        if (probe.bind(QHostAddress::Any, port))
+            return true;
+        QTest::qWait(50);
+    }
+    return false;
+}
 
 // One end of a UDP exchange for the transfer tests, on 127.0.0.1.
 struct UdpPeer

@@ -1,0 +1,279 @@
+// Upload of a project to the controller, against a stand-in for the
+// controller's web interface on 127.0.0.1.
+#include "creatorapp.h"
+#include "debugcapture.h"
+#include "fakecontroller.h"
+#include "graphicsitem.h"
+#include "graphicsview.h"
+#include "logicmodul.h"
+#include "modalhelper.h"
+#include "passwordstore.h"
+#include "projectfile.h"
+#include "statedialog.h"
+#include "testblocks.h"
+#include "uploadfile.h"
+
+#include <QInputDialog>
+#include <QProgressBar>
+#include <QTcpServer>
+#include <QtTest>
+
+namespace {
+
+const QString loginPrefix = QStringLiteral("/index.html?action=login&mini=1&username=");
+const QString uploadPath = QStringLiteral("/admin.html?action=simulation&mini=true&filename=sim.kvox");
+const QString startPath = QStringLiteral("/admin.html?action=simulation&mini=true&start=1");
+const QString connectionError = QStringLiteral("Fehler bei der Verbindung zur Kalvo-MCU.");
+
+// "<close>" stands for a connection closed without an answer.
+FakeHttpReply replyOf(const QByteArray &spec)
+{
+    return spec == "<close>" ? FakeHttpReply::closeAtOnce() : FakeHttpReply::text(spec);
+}
+
+// Records the progress values that the upload shows.
+QList<int> *recordProgress(UploadFile &uploader, QObject *context)
+{
+    auto *values = new QList<int>;
+    auto *bar = uploader.stateDialog().findChild<QProgressBar *>("progressBar");
+    QObject::connect(bar, &QProgressBar::valueChanged, context, [values](int v) { *values << v; });
+    QObject::connect(context, &QObject::destroyed, [values] { delete values; });
+    return values;
+}
+
+quint16 closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+class BlockWithText : public TestBlock
+{
+public:
+    explicit BlockWithText(const QString &id) : TestBlock(id, 1, 1, "AND")
+    {
+        addOption("NAME", "Grüße aus der Küche", 0, "Name");
+    }
+};
+
+} // namespace
+
+class TestUpload : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        initCreatorResources();
+        QStandardPaths::setTestModeEnabled(true);
+        PasswordStore::setKeyringEnabled(false);
+    }
+
+    // Each reply word against what the controller answered; the body as
+    // received goes into the brackets.
+    void replies_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("replies"); // login, upload, start
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<int>>("progress");
+        const int info = QMessageBox::Information;
+        const int warning = QMessageBox::Warning;
+        QTest::newRow("success") << QList<QByteArray>{"OK", "STOP", "PAUSE"} << info << "Upload"
+                                 << "Upload zur MCU erfolgreich. [PAUSE]" << QList<int>{10, 60, 80};
+        QTest::newRow("replies trimmed, start reply shown whole")
+            << QList<QByteArray>{"OK \r\n", "\tSTOP\n", "PAUSE\n"} << info << "Upload"
+            << "Upload zur MCU erfolgreich. [PAUSE\n]" << QList<int>{10, 60, 80};
+        QTest::newRow("login lower case") << QList<QByteArray>{"ok"} << warning << "Fehler"
+                                          << "Fehler beim Login zur MCU. [ok]" << QList<int>{10};
+        QTest::newRow("login with full stop") << QList<QByteArray>{"OK."} << warning << "Fehler"
+                                              << "Fehler beim Login zur MCU. [OK.]" << QList<int>{10};
+        QTest::newRow("login empty") << QList<QByteArray>{""} << warning << "Fehler"
+                                     << "Fehler beim Login zur MCU. []" << QList<int>{10};
+        QTest::newRow("upload refused") << QList<QByteArray>{"OK", " besetzt\n"} << warning << "Fehler"
+                                        << "Fehler beim Upload zur MCU. [ besetzt\n]" << QList<int>{10, 60};
+        QTest::newRow("start refused") << QList<QByteArray>{"OK", "STOP", "STOP"} << warning << "Fehler"
+                                       << "Fehler beim Upload zur MCU. [STOP]" << QList<int>{10, 60, 80};
+        QTest::newRow("closed at login") << QList<QByteArray>{"<close>"} << warning << "Fehler" << connectionError
+                                         << QList<int>{10};
+        QTest::newRow("closed at upload") << QList<QByteArray>{"OK", "<close>"} << warning << "Fehler"
+                                          << connectionError << QList<int>{10, 60};
+        QTest::newRow("closed at start") << QList<QByteArray>{"OK", "STOP", "<close>"} << warning << "Fehler"
+                                         << connectionError << QList<int>{10, 60, 80};
+    }
+    void replies()
+    {
+        QFETCH(QList<QByteArray>, replies);
+        QFETCH(int, icon);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        QFETCH(QList<int>, progress);
+        FakeWebInterface web;
+        QVERIFY(web.start());
+        web.setReply(loginPrefix + "*", replyOf(replies.value(0)));
+        if (replies.size() > 1)
+            web.setReply(uploadPath, replyOf(replies.at(1)));
+        if (replies.size() > 2)
+            web.setReply(startPath, replyOf(replies.at(2)));
+
+        QObject context;
+        UploadFile uploader;
+        uploader.setPollInterval(20);
+        QList<int> *shown = recordProgress(uploader, &context);
+        ModalHelper modal;
+        uploader.upload("<kalvo/>", web.host(), web.port(), "admin", "geheim");
+        QVERIFY(uploader.stateDialog().isVisible());
+        QCOMPARE(uploader.stateDialog().windowTitle(), QStringLiteral("Projekt Upload"));
+        QVERIFY(modal.waitFor(1));
+        QTRY_VERIFY(!uploader.isRunning());
+        QTest::qWait(50); // nothing more may follow
+
+        QCOMPARE(modal.count(), 1);
+        QCOMPARE(int(modal.last().icon), icon);
+        QCOMPARE(modal.last().title, title);
+        QCOMPARE(modal.last().text, text);
+        QCOMPARE(modal.last().buttons.size(), 1);
+        QVERIFY(!modal.last().hasParent);
+        QVERIFY(!uploader.stateDialog().isVisible());
+        QCOMPARE(*shown, progress);
+        QCOMPARE(web.requests().size(), replies.size());
+    }
+
+    // The view sends its whole project, without the password, after a login
+    // whose values reach the controller whole; the session cookie goes with
+    // the later requests, and neither the login nor the cookie reaches the log.
+    void viewUploadsItsProject()
+    {
+        const QString user = QStringLiteral("ad&min =#");
+        const QString password = QStringLiteral("p&w=1#x y\nz ü");
+        FakeWebInterface web;
+        QVERIFY(web.start());
+        web.setLogin(user, password, "sid4711");
+        web.setRequireSession(true);
+        web.setReply(uploadPath, FakeHttpReply::text("STOP"));
+        web.setReply(startPath, FakeHttpReply::text("PAUSE"));
+
+        GraphicsView view;
+        view.createItem(new BlockWithText("AND1"), "AND1", 0, 0);
+        view.createItem(new BlockWithText("AND2"), "AND2", 100, 0);
+        view.config.host = web.host();
+        view.config.port = web.port();
+        view.config.username = user;
+        view.config.password = password;
+        view.uploader.setPollInterval(20);
+        ModalHelper modal;
+        DebugCapture log;
+        view.upload();
+        QVERIFY(modal.waitFor(1));
+        QCOMPARE(modal.last().text, QStringLiteral("Upload zur MCU erfolgreich. [PAUSE]"));
+
+        const QList<FakeHttpRequest> requests = web.requests();
+        QCOMPARE(requests.size(), 3);
+        QCOMPARE(requests[0].method, QStringLiteral("GET"));
+        QCOMPARE(requests[0].path, loginPrefix + "ad%26min%20%3D%23&password=p%26w%3D1%23x%20y%0Az%20%C3%BC");
+        QCOMPARE(requests[1].method, QStringLiteral("POST"));
+        QCOMPARE(requests[1].path, uploadPath);
+        QCOMPARE(requests[1].cookie("sid"), QStringLiteral("sid4711"));
+        QCOMPARE(requests[2].method, QStringLiteral("GET"));
+        QCOMPARE(requests[2].path, startPath);
+        QCOMPARE(requests[2].cookie("sid"), QStringLiteral("sid4711"));
+
+        const QByteArray body = requests[1].body;
+        QCOMPARE(body, view.save("tmp.kvox", false, false).toUtf8());
+        QVERIFY(body.contains(QStringLiteral("Grüße aus der Küche").toUtf8()));
+        ProjectData project;
+        QVERIFY(ProjectFile::parse(QString::fromUtf8(body), &project));
+        QCOMPARE(project.version, QStringLiteral("2.01c"));
+        QVERIFY(project.hasOptions);
+        QCOMPARE(project.password, QString());
+        QCOMPARE(project.username, user);
+        QCOMPARE(project.components.size(), 2);
+
+        for (const QString &secret : {password, QStringLiteral("p%26w"), QStringLiteral("sid4711"),
+                                      QStringLiteral("action=login")})
+            QVERIFY2(!log.contains(secret), qPrintable(secret));
+        QVERIFY(log.contains("Upload Simulation"));
+    }
+
+    // A project opened without its password asks for it with the editor's
+    // password prompt; cancelling it sends nothing.
+    void missingPasswordIsAskedFor_data()
+    {
+        QTest::addColumn<bool>("entered");
+        QTest::newRow("entered") << true;
+        QTest::newRow("cancelled") << false;
+    }
+    void missingPasswordIsAskedFor()
+    {
+        QFETCH(bool, entered);
+        FakeWebInterface web;
+        QVERIFY(web.start());
+        web.setLogin("fragt", "eingetippt", "s1");
+        web.setReply(uploadPath, FakeHttpReply::text("STOP"));
+        web.setReply(startPath, FakeHttpReply::text("PAUSE"));
+        GraphicsView view;
+        view.config.host = web.host();
+        view.config.port = web.port();
+        view.config.username = QStringLiteral("fragt");
+        view.config.password.clear();
+        view.uploader.setPollInterval(20);
+        ModalHelper modal;
+        modal.handle([entered](QWidget *w) {
+            auto *dialog = qobject_cast<QInputDialog *>(w);
+            QVERIFY(dialog);
+            if (!entered) {
+                dialog->reject();
+                return;
+            }
+            dialog->setTextValue("eingetippt");
+            dialog->accept();
+        });
+        view.upload();
+        if (!entered) {
+            QTest::qWait(100);
+            QCOMPARE(modal.count(), 1);
+            QCOMPARE(web.connectionCount(), 0);
+            QVERIFY(!view.uploader.stateDialog().isVisible());
+            return;
+        }
+        QVERIFY(modal.waitFor(2));
+        QCOMPARE(modal.last().text, QStringLiteral("Upload zur MCU erfolgreich. [PAUSE]"));
+        QCOMPARE(web.requests().size(), 3);
+        QCOMPARE(view.config.password, QStringLiteral("eingetippt"));
+    }
+
+    // A request the client will not send ends the upload at once instead of
+    // leaving the progress window up.
+    void unsendableRequestEndsTheUpload()
+    {
+        UploadFile uploader;
+        ModalHelper modal;
+        uploader.upload("<kalvo/>", "127.0.0.1 ", 80, "admin", "geheim");
+        QCOMPARE(modal.count(), 1);
+        QCOMPARE(modal.last().text, connectionError);
+        QVERIFY(!uploader.isRunning());
+        QVERIFY(!uploader.stateDialog().isVisible());
+    }
+
+    // Nobody answers: the client gives up after its fifteen ticks and the
+    // poll reports it (slow: about 16 seconds at the real intervals).
+    void noServerTimesOut()
+    {
+        UploadFile uploader;
+        ModalHelper modal;
+        uploader.upload("<kalvo/>", "127.0.0.1", closedPort(), "admin", "geheim");
+        QVERIFY(uploader.isRunning());
+        QVERIFY(modal.waitFor(1, 30000));
+        QCOMPARE(modal.last().title, QStringLiteral("Fehler"));
+        QCOMPARE(modal.last().text, connectionError);
+        QVERIFY(!uploader.isRunning());
+        QVERIFY(!uploader.stateDialog().isVisible());
+    }
+};
+
+QTEST_MAIN(TestUpload)
+#include "tst_upload.moc"
