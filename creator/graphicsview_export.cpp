@@ -1,5 +1,4 @@
-// The port list and the picture of the diagram.
+// Upload to the controller.
 #include "graphicsview.h"
 
-void GraphicsView::printPortList() {}
-void GraphicsView::exportAsImage() {}
+void GraphicsView::upload() {}
