@@ -22,98 +22,104 @@ QString position(qreal value)
     return QString::number(value, 'g', 6);
 }
 
-} // namespace
+// The parts of the forms that several kinds have, under the same object names.
 
-ItemPictureFrame::ItemPictureFrame(Item *item, QWidget *parent)
-    : FrameUpdater(item, parent), ui(new Ui::ItemPictureFrame)
+template <class Form>
+void showPosition(Form *ui, const Item *item)
 {
-    ui->setupUi(this);
+    ui->lineEditX->setText(position(item->x()));
+    ui->lineEditY->setText(position(item->y()));
 }
 
-ItemPictureFrame::~ItemPictureFrame()
+template <class Form>
+void showGeometry(Form *ui, const Item *item)
+{
+    showPosition(ui, item);
+    ui->lineEditWidth->setText(QString::number(item->width()));
+    ui->lineEditHeight->setText(QString::number(item->height()));
+}
+
+template <class Form>
+void showStatePictures(Form *ui, const FrameUpdater &frame)
+{
+    ui->pushButtonImgError->setIcon(frame.image_unknown.icon);
+    ui->pushButtonImgActive->setIcon(frame.image_active.icon);
+    ui->pushButtonImgInactive->setIcon(frame.image_inactive.icon);
+}
+
+template <class Form>
+void showStyle(Form *ui, const FrameUpdater &frame)
+{
+    ui->spinBoxFontsize->setValue(frame.fontSize);
+    ui->checkBoxBold->setChecked(frame.bold);
+    ui->checkBoxItalic->setChecked(frame.italic);
+}
+
+} // namespace
+
+template <class Form>
+ItemFrame<Form>::ItemFrame(Item *item, QWidget *parent, const char *type)
+    : FrameUpdater(item, parent), ui(new Form), m_type(type)
+{
+}
+
+template <class Form>
+ItemFrame<Form>::~ItemFrame()
 {
     delete ui;
 }
 
-void ItemPictureFrame::save(QDomDocument doc, QDomElement component, QStringList *files)
+template <class Form>
+void ItemFrame<Form>::save(QDomDocument doc, QDomElement component, QStringList *files)
 {
     FrameUpdater::save(doc, component, files);
-    appendElement(doc, component, QStringLiteral("type"), QStringLiteral("Picture"));
+    appendElement(doc, component, QStringLiteral("type"), QLatin1String(m_type));
+}
+
+template class ItemFrame<Ui::ItemPictureFrame>;
+template class ItemFrame<Ui::ItemStatePictureFrame>;
+template class ItemFrame<Ui::ItemButtonFrame>;
+template class ItemFrame<Ui::ItemStateButtonFrame>;
+template class ItemFrame<Ui::ItemTextFrame>;
+template class ItemFrame<Ui::ItemStateTextFrame>;
+template class ItemFrame<Ui::ItemADCTextFrame>;
+template class ItemFrame<Ui::ItemPageChangeFrame>;
+
+ItemPictureFrame::ItemPictureFrame(Item *item, QWidget *parent)
+    : ItemFrame(item, parent, "Picture")
+{
+    ui->setupUi(this);
 }
 
 ItemStatePictureFrame::ItemStatePictureFrame(Item *item, QWidget *parent)
-    : FrameUpdater(item, parent), ui(new Ui::ItemStatePictureFrame)
+    : ItemFrame(item, parent, "StatePicture")
 {
     ui->setupUi(this);
-}
-
-ItemStatePictureFrame::~ItemStatePictureFrame()
-{
-    delete ui;
-}
-
-void ItemStatePictureFrame::save(QDomDocument doc, QDomElement component, QStringList *files)
-{
-    FrameUpdater::save(doc, component, files);
-    appendElement(doc, component, QStringLiteral("type"), QStringLiteral("StatePicture"));
 }
 
 ItemButtonFrame::ItemButtonFrame(Item *item, QWidget *parent)
-    : FrameUpdater(item, parent), ui(new Ui::ItemButtonFrame)
+    : ItemFrame(item, parent, "Button")
 {
     ui->setupUi(this);
     inputsOnly = true;
-}
-
-ItemButtonFrame::~ItemButtonFrame()
-{
-    delete ui;
-}
-
-void ItemButtonFrame::save(QDomDocument doc, QDomElement component, QStringList *files)
-{
-    FrameUpdater::save(doc, component, files);
-    appendElement(doc, component, QStringLiteral("type"), QStringLiteral("Button"));
 }
 
 ItemStateButtonFrame::ItemStateButtonFrame(Item *item, QWidget *parent)
-    : FrameUpdater(item, parent), ui(new Ui::ItemStateButtonFrame)
+    : ItemFrame(item, parent, "StateButton")
 {
     ui->setupUi(this);
     inputsOnly = true;
 }
 
-ItemStateButtonFrame::~ItemStateButtonFrame()
-{
-    delete ui;
-}
-
-void ItemStateButtonFrame::save(QDomDocument doc, QDomElement component, QStringList *files)
-{
-    FrameUpdater::save(doc, component, files);
-    appendElement(doc, component, QStringLiteral("type"), QStringLiteral("StateButton"));
-}
-
 ItemTextFrame::ItemTextFrame(Item *item, QWidget *parent)
-    : FrameUpdater(item, parent), ui(new Ui::ItemTextFrame)
+    : ItemFrame(item, parent, "Text")
 {
     ui->setupUi(this);
     text_active = QStringLiteral("Hallo Welt!");
 }
 
-ItemTextFrame::~ItemTextFrame()
-{
-    delete ui;
-}
-
-void ItemTextFrame::save(QDomDocument doc, QDomElement component, QStringList *files)
-{
-    FrameUpdater::save(doc, component, files);
-    appendElement(doc, component, QStringLiteral("type"), QStringLiteral("Text"));
-}
-
 ItemStateTextFrame::ItemStateTextFrame(Item *item, QWidget *parent)
-    : FrameUpdater(item, parent), ui(new Ui::ItemStateTextFrame)
+    : ItemFrame(item, parent, "StateText")
 {
     ui->setupUi(this);
     text_active = QStringLiteral("Ein");
@@ -121,115 +127,60 @@ ItemStateTextFrame::ItemStateTextFrame(Item *item, QWidget *parent)
     text_error = QStringLiteral("!!!!!");
 }
 
-ItemStateTextFrame::~ItemStateTextFrame()
-{
-    delete ui;
-}
-
-void ItemStateTextFrame::save(QDomDocument doc, QDomElement component, QStringList *files)
-{
-    FrameUpdater::save(doc, component, files);
-    appendElement(doc, component, QStringLiteral("type"), QStringLiteral("StateText"));
-}
-
 ItemADCTextFrame::ItemADCTextFrame(Item *item, QWidget *parent)
-    : FrameUpdater(item, parent), ui(new Ui::ItemADCTextFrame)
+    : ItemFrame(item, parent, "ADCText")
 {
     ui->setupUi(this);
-}
-
-ItemADCTextFrame::~ItemADCTextFrame()
-{
-    delete ui;
-}
-
-void ItemADCTextFrame::save(QDomDocument doc, QDomElement component, QStringList *files)
-{
-    FrameUpdater::save(doc, component, files);
-    appendElement(doc, component, QStringLiteral("type"), QStringLiteral("ADCText"));
 }
 
 ItemPageChangeFrame::ItemPageChangeFrame(Item *item, QWidget *parent)
-    : FrameUpdater(item, parent), ui(new Ui::ItemPageChangeFrame)
+    : ItemFrame(item, parent, "PageChange")
 {
     ui->setupUi(this);
-}
-
-ItemPageChangeFrame::~ItemPageChangeFrame()
-{
-    delete ui;
-}
-
-void ItemPageChangeFrame::save(QDomDocument doc, QDomElement component, QStringList *files)
-{
-    FrameUpdater::save(doc, component, files);
-    appendElement(doc, component, QStringLiteral("type"), QStringLiteral("PageChange"));
 }
 
 void ItemPictureFrame::refresh()
 {
-    ui->lineEditX->setText(position(m_item->x()));
-    ui->lineEditY->setText(position(m_item->y()));
-    ui->lineEditWidth->setText(QString::number(m_item->width()));
-    ui->lineEditHeight->setText(QString::number(m_item->height()));
+    showGeometry(ui, m_item);
     ui->pushButtonImgActive->setIcon(image_active.icon);
 }
 
 void ItemStatePictureFrame::refresh()
 {
-    ui->lineEditX->setText(position(m_item->x()));
-    ui->lineEditY->setText(position(m_item->y()));
-    ui->lineEditWidth->setText(QString::number(m_item->width()));
-    ui->lineEditHeight->setText(QString::number(m_item->height()));
-    ui->pushButtonImgError->setIcon(image_unknown.icon);
-    ui->pushButtonImgActive->setIcon(image_active.icon);
-    ui->pushButtonImgInactive->setIcon(image_inactive.icon);
+    showGeometry(ui, m_item);
+    showStatePictures(ui, *this);
     ui->pushButtonSelectPort->setText(portCaption());
 }
 
 void ItemButtonFrame::refresh()
 {
-    ui->lineEditX->setText(position(m_item->x()));
-    ui->lineEditY->setText(position(m_item->y()));
-    ui->lineEditWidth->setText(QString::number(m_item->width()));
-    ui->lineEditHeight->setText(QString::number(m_item->height()));
+    showGeometry(ui, m_item);
     ui->pushButtonImgActive->setIcon(image_active.icon);
     ui->pushButtonSelectPort->setText(portCaption());
 }
 
 void ItemStateButtonFrame::refresh()
 {
-    ui->lineEditX->setText(position(m_item->x()));
-    ui->lineEditY->setText(position(m_item->y()));
-    ui->lineEditWidth->setText(QString::number(m_item->width()));
-    ui->lineEditHeight->setText(QString::number(m_item->height()));
-    ui->pushButtonImgError->setIcon(image_unknown.icon);
-    ui->pushButtonImgActive->setIcon(image_active.icon);
-    ui->pushButtonImgInactive->setIcon(image_inactive.icon);
+    showGeometry(ui, m_item);
+    showStatePictures(ui, *this);
     ui->pushButtonSelectPort->setText(portCaption());
 }
 
 void ItemTextFrame::refresh()
 {
-    ui->lineEditX->setText(position(m_item->x()));
-    ui->lineEditY->setText(position(m_item->y()));
+    showPosition(ui, m_item);
     ui->lineEditText->setText(text_active);
-    ui->spinBoxFontsize->setValue(fontSize);
-    ui->checkBoxBold->setChecked(bold);
-    ui->checkBoxItalic->setChecked(italic);
+    showStyle(ui, *this);
     m_item->renderText(text_active, bold, italic, fontSize, color);
 }
 
 void ItemStateTextFrame::refresh()
 {
-    ui->lineEditX->setText(position(m_item->x()));
-    ui->lineEditY->setText(position(m_item->y()));
+    showPosition(ui, m_item);
     ui->lineEditText->setText(text_active);
     ui->lineEditTextInactive->setText(text_inactive);
     ui->lineEditTextError->setText(text_error);
-    ui->spinBoxFontsize->setValue(fontSize);
-    ui->checkBoxBold->setChecked(bold);
-    ui->checkBoxItalic->setChecked(italic);
+    showStyle(ui, *this);
     ui->pushButtonSelectPort->setText(portCaption());
     // The designer's preview of the active state.
     m_item->renderText(text_active, bold, italic, fontSize, color);
@@ -237,21 +188,15 @@ void ItemStateTextFrame::refresh()
 
 void ItemADCTextFrame::refresh()
 {
-    ui->lineEditX->setText(position(m_item->x()));
-    ui->lineEditY->setText(position(m_item->y()));
-    ui->spinBoxFontsize->setValue(fontSize);
-    ui->checkBoxBold->setChecked(bold);
-    ui->checkBoxItalic->setChecked(italic);
+    showPosition(ui, m_item);
+    showStyle(ui, *this);
     ui->pushButtonSelectPort->setText(portCaption());
     m_item->renderText(m_item->text(), bold, italic, fontSize, color);
 }
 
 void ItemPageChangeFrame::refresh()
 {
-    ui->lineEditX->setText(position(m_item->x()));
-    ui->lineEditY->setText(position(m_item->y()));
-    ui->lineEditWidth->setText(QString::number(m_item->width()));
-    ui->lineEditHeight->setText(QString::number(m_item->height()));
+    showGeometry(ui, m_item);
     ui->pushButtonImgActive->setIcon(image_active.icon);
 
     // Refilling the box changes its current entry; the page link must not follow.

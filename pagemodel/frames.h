@@ -17,125 +17,98 @@ class ItemADCTextFrame;
 class ItemPageChangeFrame;
 } // namespace Ui
 
-class ItemPictureFrame : public FrameUpdater
+// What the eight frames share: the form they own and the kind they write into
+// the component XML. The form is built by each frame's own constructor, so that
+// the slots of the frame itself are bound too.
+template <class Form>
+class ItemFrame : public FrameUpdater
+{
+public:
+    ~ItemFrame() override;
+
+    void save(QDomDocument doc, QDomElement component, QStringList *files) override;
+    Form *form() const { return ui; }
+
+protected:
+    ItemFrame(Item *item, QWidget *parent, const char *type);
+
+    Form *ui;
+
+private:
+    const char *m_type;
+};
+
+class ItemPictureFrame : public ItemFrame<Ui::ItemPictureFrame>
 {
     Q_OBJECT
 public:
     ItemPictureFrame(Item *item, QWidget *parent = nullptr);
-    ~ItemPictureFrame() override;
 
-    void save(QDomDocument doc, QDomElement component, QStringList *files) override;
     void refresh() override;
-    Ui::ItemPictureFrame *form() const { return ui; }
-
-private:
-    Ui::ItemPictureFrame *ui;
 };
 
-class ItemStatePictureFrame : public FrameUpdater
+class ItemStatePictureFrame : public ItemFrame<Ui::ItemStatePictureFrame>
 {
     Q_OBJECT
 public:
     ItemStatePictureFrame(Item *item, QWidget *parent = nullptr);
-    ~ItemStatePictureFrame() override;
 
-    void save(QDomDocument doc, QDomElement component, QStringList *files) override;
     void refresh() override;
-    Ui::ItemStatePictureFrame *form() const { return ui; }
-
-private:
-    Ui::ItemStatePictureFrame *ui;
 };
 
-class ItemButtonFrame : public FrameUpdater
+class ItemButtonFrame : public ItemFrame<Ui::ItemButtonFrame>
 {
     Q_OBJECT
 public:
     ItemButtonFrame(Item *item, QWidget *parent = nullptr);
-    ~ItemButtonFrame() override;
 
-    void save(QDomDocument doc, QDomElement component, QStringList *files) override;
     void refresh() override;
-    Ui::ItemButtonFrame *form() const { return ui; }
-
-private:
-    Ui::ItemButtonFrame *ui;
 };
 
-class ItemStateButtonFrame : public FrameUpdater
+class ItemStateButtonFrame : public ItemFrame<Ui::ItemStateButtonFrame>
 {
     Q_OBJECT
 public:
     ItemStateButtonFrame(Item *item, QWidget *parent = nullptr);
-    ~ItemStateButtonFrame() override;
 
-    void save(QDomDocument doc, QDomElement component, QStringList *files) override;
     void refresh() override;
-    Ui::ItemStateButtonFrame *form() const { return ui; }
-
-private:
-    Ui::ItemStateButtonFrame *ui;
 };
 
-class ItemTextFrame : public FrameUpdater
+class ItemTextFrame : public ItemFrame<Ui::ItemTextFrame>
 {
     Q_OBJECT
 public:
     ItemTextFrame(Item *item, QWidget *parent = nullptr);
-    ~ItemTextFrame() override;
 
-    void save(QDomDocument doc, QDomElement component, QStringList *files) override;
     void refresh() override;
-    Ui::ItemTextFrame *form() const { return ui; }
-
-private:
-    Ui::ItemTextFrame *ui;
 };
 
-class ItemStateTextFrame : public FrameUpdater
+class ItemStateTextFrame : public ItemFrame<Ui::ItemStateTextFrame>
 {
     Q_OBJECT
 public:
     ItemStateTextFrame(Item *item, QWidget *parent = nullptr);
-    ~ItemStateTextFrame() override;
 
-    void save(QDomDocument doc, QDomElement component, QStringList *files) override;
     void refresh() override;
-    Ui::ItemStateTextFrame *form() const { return ui; }
-
-private:
-    Ui::ItemStateTextFrame *ui;
 };
 
-class ItemADCTextFrame : public FrameUpdater
+class ItemADCTextFrame : public ItemFrame<Ui::ItemADCTextFrame>
 {
     Q_OBJECT
 public:
     ItemADCTextFrame(Item *item, QWidget *parent = nullptr);
-    ~ItemADCTextFrame() override;
 
-    void save(QDomDocument doc, QDomElement component, QStringList *files) override;
     void refresh() override;
-    Ui::ItemADCTextFrame *form() const { return ui; }
-
-private:
-    Ui::ItemADCTextFrame *ui;
 };
 
-class ItemPageChangeFrame : public FrameUpdater
+class ItemPageChangeFrame : public ItemFrame<Ui::ItemPageChangeFrame>
 {
     Q_OBJECT
 public:
     ItemPageChangeFrame(Item *item, QWidget *parent = nullptr);
-    ~ItemPageChangeFrame() override;
 
-    void save(QDomDocument doc, QDomElement component, QStringList *files) override;
     void refresh() override;
-    Ui::ItemPageChangeFrame *form() const { return ui; }
 
 private slots:
     void on_comboBoxPage_currentIndexChanged(int index);
-
-private:
-    Ui::ItemPageChangeFrame *ui;
 };
