@@ -1,4 +1,0 @@
-// Upload to the controller.
-#include "graphicsview.h"
-
-void GraphicsView::upload() {}
