@@ -3,11 +3,10 @@
 #include "dialogselectproject.h"
 #include "mainwindow.h"
 #include "picturefolders.h"
+#include "startup.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QStyleFactory>
-#include <QTime>
 
 void initControlResources()
 {
@@ -16,16 +15,7 @@ void initControlResources()
 
 bool loadControlStyleSheet(QString *sheet, const QString &mainSheet, const QString &platformSheet)
 {
-    QFile css(mainSheet);
-    QFile cssWin(platformSheet);
-    if (!css.open(QIODevice::ReadOnly) || !cssWin.open(QIODevice::ReadOnly))
-        return false;
-    QByteArray platform = cssWin.readAll();
-    const int zero = platform.indexOf('\0');
-    if (zero >= 0)
-        platform.truncate(zero);
-    *sheet = QString::fromUtf8(css.readAll()) + QStringLiteral("\n\n") + QString::fromUtf8(platform);
-    return true;
+    return readStyleSheet(sheet, mainSheet, platformSheet);
 }
 
 void startWindow(MainWindow &window, QStringList arguments)
@@ -64,12 +54,7 @@ int runControl(int argc, char **argv)
     QApplication app(argc, argv);
     initControlResources();
 
-    // The page ids are drawn from this generator.
-    const QTime now = QTime::currentTime();
-    QT_WARNING_PUSH
-    QT_WARNING_DISABLE_DEPRECATED
-    qsrand(now.isValid() ? uint(now.msecsSinceStartOfDay()) : 0u);
-    QT_WARNING_POP
+    seedPageIds();
 
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("fusion")));
     QString sheet;

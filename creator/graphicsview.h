@@ -114,6 +114,7 @@ private:
     void pendingClick(GraphicsItem *gei, int port, int kind);
     void deleteItem(GraphicsItem *item);
     void clearDiagram();
+    void closePanel();
 
     GraphicsScene *m_scene = nullptr;
 };

@@ -1,11 +1,10 @@
 #include "designerapp.h"
 
 #include "dialogstart.h"
+#include "startup.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QStyleFactory>
-#include <QTime>
 
 void initDesignerResources()
 {
@@ -14,16 +13,7 @@ void initDesignerResources()
 
 bool loadDesignerStyleSheet(QString *sheet, const QString &mainSheet, const QString &platformSheet)
 {
-    QFile css(mainSheet);
-    QFile cssWin(platformSheet);
-    if (!css.open(QIODevice::ReadOnly) || !cssWin.open(QIODevice::ReadOnly))
-        return false;
-    QByteArray platform = cssWin.readAll();
-    const int zero = platform.indexOf('\0');
-    if (zero >= 0)
-        platform.truncate(zero);
-    *sheet = QString::fromUtf8(css.readAll()) + QStringLiteral("\n\n") + QString::fromUtf8(platform);
-    return true;
+    return readStyleSheet(sheet, mainSheet, platformSheet);
 }
 
 int runDesigner(int argc, char **argv)
@@ -31,12 +21,7 @@ int runDesigner(int argc, char **argv)
     QApplication app(argc, argv);
     initDesignerResources();
 
-    // The page ids are drawn from this generator.
-    const QTime now = QTime::currentTime();
-    QT_WARNING_PUSH
-    QT_WARNING_DISABLE_DEPRECATED
-    qsrand(now.isValid() ? uint(now.msecsSinceStartOfDay()) : 0u);
-    QT_WARNING_POP
+    seedPageIds();
 
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("fusion")));
     QString sheet;

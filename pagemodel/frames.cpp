@@ -22,6 +22,39 @@ QString position(qreal value)
     return QString::number(value, 'g', 6);
 }
 
+// The parts of the forms that several kinds have, under the same object names.
+
+template <class Form>
+void showPosition(Form *ui, const Item *item)
+{
+    ui->lineEditX->setText(position(item->x()));
+    ui->lineEditY->setText(position(item->y()));
+}
+
+template <class Form>
+void showGeometry(Form *ui, const Item *item)
+{
+    showPosition(ui, item);
+    ui->lineEditWidth->setText(QString::number(item->width()));
+    ui->lineEditHeight->setText(QString::number(item->height()));
+}
+
+template <class Form>
+void showStatePictures(Form *ui, const FrameUpdater &frame)
+{
+    ui->pushButtonImgError->setIcon(frame.image_unknown.icon);
+    ui->pushButtonImgActive->setIcon(frame.image_active.icon);
+    ui->pushButtonImgInactive->setIcon(frame.image_inactive.icon);
+}
+
+template <class Form>
+void showStyle(Form *ui, const FrameUpdater &frame)
+{
+    ui->spinBoxFontsize->setValue(frame.fontSize);
+    ui->checkBoxBold->setChecked(frame.bold);
+    ui->checkBoxItalic->setChecked(frame.italic);
+}
+
 } // namespace
 
 ItemPictureFrame::ItemPictureFrame(Item *item, QWidget *parent)
@@ -168,68 +201,46 @@ void ItemPageChangeFrame::save(QDomDocument doc, QDomElement component, QStringL
 
 void ItemPictureFrame::refresh()
 {
-    ui->lineEditX->setText(position(m_item->x()));
-    ui->lineEditY->setText(position(m_item->y()));
-    ui->lineEditWidth->setText(QString::number(m_item->width()));
-    ui->lineEditHeight->setText(QString::number(m_item->height()));
+    showGeometry(ui, m_item);
     ui->pushButtonImgActive->setIcon(image_active.icon);
 }
 
 void ItemStatePictureFrame::refresh()
 {
-    ui->lineEditX->setText(position(m_item->x()));
-    ui->lineEditY->setText(position(m_item->y()));
-    ui->lineEditWidth->setText(QString::number(m_item->width()));
-    ui->lineEditHeight->setText(QString::number(m_item->height()));
-    ui->pushButtonImgError->setIcon(image_unknown.icon);
-    ui->pushButtonImgActive->setIcon(image_active.icon);
-    ui->pushButtonImgInactive->setIcon(image_inactive.icon);
+    showGeometry(ui, m_item);
+    showStatePictures(ui, *this);
     ui->pushButtonSelectPort->setText(portCaption());
 }
 
 void ItemButtonFrame::refresh()
 {
-    ui->lineEditX->setText(position(m_item->x()));
-    ui->lineEditY->setText(position(m_item->y()));
-    ui->lineEditWidth->setText(QString::number(m_item->width()));
-    ui->lineEditHeight->setText(QString::number(m_item->height()));
+    showGeometry(ui, m_item);
     ui->pushButtonImgActive->setIcon(image_active.icon);
     ui->pushButtonSelectPort->setText(portCaption());
 }
 
 void ItemStateButtonFrame::refresh()
 {
-    ui->lineEditX->setText(position(m_item->x()));
-    ui->lineEditY->setText(position(m_item->y()));
-    ui->lineEditWidth->setText(QString::number(m_item->width()));
-    ui->lineEditHeight->setText(QString::number(m_item->height()));
-    ui->pushButtonImgError->setIcon(image_unknown.icon);
-    ui->pushButtonImgActive->setIcon(image_active.icon);
-    ui->pushButtonImgInactive->setIcon(image_inactive.icon);
+    showGeometry(ui, m_item);
+    showStatePictures(ui, *this);
     ui->pushButtonSelectPort->setText(portCaption());
 }
 
 void ItemTextFrame::refresh()
 {
-    ui->lineEditX->setText(position(m_item->x()));
-    ui->lineEditY->setText(position(m_item->y()));
+    showPosition(ui, m_item);
     ui->lineEditText->setText(text_active);
-    ui->spinBoxFontsize->setValue(fontSize);
-    ui->checkBoxBold->setChecked(bold);
-    ui->checkBoxItalic->setChecked(italic);
+    showStyle(ui, *this);
     m_item->renderText(text_active, bold, italic, fontSize, color);
 }
 
 void ItemStateTextFrame::refresh()
 {
-    ui->lineEditX->setText(position(m_item->x()));
-    ui->lineEditY->setText(position(m_item->y()));
+    showPosition(ui, m_item);
     ui->lineEditText->setText(text_active);
     ui->lineEditTextInactive->setText(text_inactive);
     ui->lineEditTextError->setText(text_error);
-    ui->spinBoxFontsize->setValue(fontSize);
-    ui->checkBoxBold->setChecked(bold);
-    ui->checkBoxItalic->setChecked(italic);
+    showStyle(ui, *this);
     ui->pushButtonSelectPort->setText(portCaption());
     // The designer's preview of the active state.
     m_item->renderText(text_active, bold, italic, fontSize, color);
@@ -237,21 +248,15 @@ void ItemStateTextFrame::refresh()
 
 void ItemADCTextFrame::refresh()
 {
-    ui->lineEditX->setText(position(m_item->x()));
-    ui->lineEditY->setText(position(m_item->y()));
-    ui->spinBoxFontsize->setValue(fontSize);
-    ui->checkBoxBold->setChecked(bold);
-    ui->checkBoxItalic->setChecked(italic);
+    showPosition(ui, m_item);
+    showStyle(ui, *this);
     ui->pushButtonSelectPort->setText(portCaption());
     m_item->renderText(m_item->text(), bold, italic, fontSize, color);
 }
 
 void ItemPageChangeFrame::refresh()
 {
-    ui->lineEditX->setText(position(m_item->x()));
-    ui->lineEditY->setText(position(m_item->y()));
-    ui->lineEditWidth->setText(QString::number(m_item->width()));
-    ui->lineEditHeight->setText(QString::number(m_item->height()));
+    showGeometry(ui, m_item);
     ui->pushButtonImgActive->setIcon(image_active.icon);
 
     // Refilling the box changes its current entry; the page link must not follow.

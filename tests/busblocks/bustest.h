@@ -1,6 +1,6 @@
 #pragma once
 
-#include "blockfactory.h"
+#include "blocktest.h"
 #include "logicmodul.h"
 
 #include <QSignalSpy>
@@ -10,13 +10,7 @@
 // Helpers shared by the bus-block tests.
 namespace BusTest {
 
-inline std::unique_ptr<LogicModul> make(const QString &type)
-{
-    LogicModul *block = createLogicModul(type, type + "1", -1, -1);
-    if (!block)
-        qFatal("no block for %s", qPrintable(type));
-    return std::unique_ptr<LogicModul>(block);
-}
+using BlockTest::make;
 
 inline std::unique_ptr<QSignalSpy> watch(LogicModul *block)
 {

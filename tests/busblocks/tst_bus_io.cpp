@@ -7,13 +7,10 @@
 
 using namespace BusTest;
 
-class TestBusIo : public QObject
+class TestBusIo : public FixedClockTest
 {
     Q_OBJECT
 private slots:
-    void init();
-    void cleanup();
-
     void shape_data();
     void shape();
 
@@ -32,11 +29,6 @@ private slots:
     void pwmSendsOnlyOnChangeOfWholeValues();
     void pwmReadsBusIdAtEachSend();
 };
-
-static const QDateTime noon(QDate(2026, 6, 15), QTime(12, 0, 0));
-
-void TestBusIo::init() { Clock::setFixed(noon); }
-void TestBusIo::cleanup() { Clock::useSystemClock(); }
 
 void TestBusIo::shape_data()
 {

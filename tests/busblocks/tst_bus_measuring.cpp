@@ -6,13 +6,10 @@
 
 using namespace BusTest;
 
-class TestBusMeasuring : public QObject
+class TestBusMeasuring : public FixedClockTest
 {
     Q_OBJECT
 private slots:
-    void init();
-    void cleanup();
-
     void temperatureTexts_data();
     void temperatureTexts();
     void temperatureBusIdCachedAtFirstStep();
@@ -33,11 +30,6 @@ private slots:
     void multi22BusIdWhole();
     void multi22KeepsItsOwnBeat();
 };
-
-static const QDateTime noon(QDate(2026, 6, 15), QTime(12, 0, 0));
-
-void TestBusMeasuring::init() { Clock::setFixed(noon); }
-void TestBusMeasuring::cleanup() { Clock::useSystemClock(); }
 
 void TestBusMeasuring::temperatureTexts_data()
 {

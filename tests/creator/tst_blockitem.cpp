@@ -8,6 +8,7 @@
 #include "graphicsview.h"
 #include "link.h"
 #include "logicmodul.h"
+#include "modalhelper.h"
 #include "testblocks.h"
 
 #include <QGraphicsSceneMouseEvent>
@@ -254,6 +255,8 @@ private slots:
         QCOMPARE(inChanges.size(), 0); // editing: a plain selection
         in->setMovable(false);
         other->setMovable(false);
+        // The view answers a click on an IN block with a box: no run is active.
+        ModalHelper modal;
         click(view.scene(), QPointF(20, 20));
         click(view.scene(), QPointF(220, 20));
         QCOMPARE(inChanges.size(), 1);

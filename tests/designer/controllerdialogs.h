@@ -66,3 +66,15 @@ inline void leaveRunning(ModalHelper &modal)
         });
     });
 }
+
+// Leaves the next message box open for a while (several poll steps of the
+// dialog behind it), then presses its OK.
+inline void pressOkLater(ModalHelper &modal, int ms = 500)
+{
+    modal.handle([ms](QWidget *widget) {
+        QTimer::singleShot(ms, widget, [widget] {
+            if (auto *box = qobject_cast<QMessageBox *>(widget))
+                box->button(QMessageBox::Ok)->click();
+        });
+    });
+}

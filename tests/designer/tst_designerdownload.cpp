@@ -1,5 +1,6 @@
 #include "controllerdialogs.h"
 #include "designerapp.h"
+#include "designertestcase.h"
 #include "designertestutil.h"
 #include "dialogdownloadports.h"
 #include "dialogprojectoptions.h"
@@ -81,14 +82,10 @@ QByteArray getHead(const QString &path, const QByteArray &cookie = QByteArray())
 
 } // namespace
 
-class TestDesignerDownload : public QObject
+class TestDesignerDownload : public DesignerWebTestCase
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
-
     void parse_data();
     void parse();
     void loginRequest_data();
@@ -97,36 +94,7 @@ private slots:
     void failures_data();
     void failures();
     void fromProjectOptions();
-
-private:
-    QTemporaryDir *m_dir = nullptr;
-    FakeWebInterface *m_web = nullptr;
 };
-
-void TestDesignerDownload::initTestCase()
-{
-    initDesignerResources();
-}
-
-void TestDesignerDownload::init()
-{
-    m_dir = new QTemporaryDir;
-    QVERIFY(m_dir->isValid());
-    PictureFolders::setProgramDir(m_dir->path());
-    m_web = new FakeWebInterface;
-    QVERIFY(m_web->start());
-    m_web->setLogin(QStringLiteral("admin"), QStringLiteral("geheim"), QStringLiteral("abc123"));
-    m_web->setRequireSession(true);
-}
-
-void TestDesignerDownload::cleanup()
-{
-    delete m_web;
-    m_web = nullptr;
-    PictureFolders::setProgramDir(QString());
-    delete m_dir;
-    m_dir = nullptr;
-}
 
 void TestDesignerDownload::parse_data()
 {
@@ -240,6 +208,7 @@ void TestDesignerDownload::download()
     dialog.setConnection(m_web->host(), m_web->port(), &modules, QStringLiteral("admin"), QStringLiteral("geheim"));
     ModalHelper modal;
     leaveRunning(modal);
+    pressOkLater(modal);
     QCOMPARE(dialog.exec(), int(QDialog::Accepted));
 
     QCOMPARE(m_web->requests().size(), 2);
@@ -253,7 +222,8 @@ void TestDesignerDownload::download()
     QVERIFY(old.isNull());
     qDeleteAll(modules);
 
-    // The download dialog, then the success message once, without a parent.
+    // The download dialog, then the success message once however long it
+    // stays open, without a parent.
     QCOMPARE(modal.count(), 2);
     QCOMPARE(modal.seen().at(0).className, QStringLiteral("DialogDownloadPorts"));
     QCOMPARE(modal.seen().at(0).title, QStringLiteral("Dialog"));

@@ -1,4 +1,5 @@
 #include "designerapp.h"
+#include "designertestcase.h"
 #include "designertestutil.h"
 #include "mainwindow.h"
 
@@ -87,11 +88,10 @@ QString kindOf(Item *item)
 
 } // namespace
 
-class TestDesignerProject : public QObject
+class TestDesignerProject : public DesignerTestCase
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -114,28 +114,21 @@ private slots:
 
 private:
     QString path(const QString &name) const { return m_files->path() + QLatin1Char('/') + name; }
-    QTemporaryDir *m_dir = nullptr;
     QTemporaryDir *m_files = nullptr;
 };
 
-void TestDesignerProject::initTestCase()
-{
-    initDesignerResources();
-}
-
 void TestDesignerProject::init()
 {
-    m_dir = new QTemporaryDir;
+    DesignerTestCase::init();
     m_files = new QTemporaryDir;
-    PictureFolders::setProgramDir(m_dir->path());
 }
 
 void TestDesignerProject::cleanup()
 {
     takeErrorMessages();
-    PictureFolders::setProgramDir(QString());
-    delete m_dir;
+    DesignerTestCase::cleanup();
     delete m_files;
+    m_files = nullptr;
 }
 
 void TestDesignerProject::projectName_data()

@@ -1,4 +1,5 @@
 #include "designerapp.h"
+#include "designertestcase.h"
 #include "designertestutil.h"
 #include "dialogstart.h"
 #include "mainwindow.h"
@@ -11,12 +12,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-class TestDesignerStart : public QObject
+class TestDesignerStart : public DesignerTestCase
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void init();
     void cleanup();
 
     void styleSheet();
@@ -27,27 +26,12 @@ private slots:
     void newProject();
     void openCancelled();
     void closeButton();
-
-private:
-    QTemporaryDir *m_dir = nullptr;
 };
-
-void TestDesignerStart::initTestCase()
-{
-    initDesignerResources();
-}
-
-void TestDesignerStart::init()
-{
-    m_dir = new QTemporaryDir;
-    PictureFolders::setProgramDir(m_dir->path());
-}
 
 void TestDesignerStart::cleanup()
 {
     takeErrorMessages();
-    PictureFolders::setProgramDir(QString());
-    delete m_dir;
+    DesignerTestCase::cleanup();
 }
 
 void TestDesignerStart::styleSheet()

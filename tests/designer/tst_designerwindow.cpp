@@ -1,4 +1,5 @@
 #include "designerapp.h"
+#include "designertestcase.h"
 #include "designertestutil.h"
 #include "dialogprojectoptions.h"
 #include "mainwindow.h"
@@ -68,14 +69,10 @@ QString kindOf(Item *item)
 
 } // namespace
 
-class TestDesignerWindow : public QObject
+class TestDesignerWindow : public DesignerTestCase
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
-
     void defaults();
     void loginFromProgramSettings();
     void pictureFoldersEmptied();
@@ -102,29 +99,7 @@ private slots:
     void background();
     void commandsWithoutPage();
     void closeHides();
-
-private:
-    QTemporaryDir *m_dir = nullptr;
 };
-
-void TestDesignerWindow::initTestCase()
-{
-    initDesignerResources();
-}
-
-void TestDesignerWindow::init()
-{
-    m_dir = new QTemporaryDir;
-    QVERIFY(m_dir->isValid());
-    PictureFolders::setProgramDir(m_dir->path());
-}
-
-void TestDesignerWindow::cleanup()
-{
-    PictureFolders::setProgramDir(QString());
-    delete m_dir;
-    m_dir = nullptr;
-}
 
 void TestDesignerWindow::defaults()
 {

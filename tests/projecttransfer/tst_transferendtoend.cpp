@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -116,6 +117,19 @@ void TestTransferEndToEnd::designerToViewer()
     QVERIFY(lamp.open(QIODevice::ReadOnly));
     QCOMPARE(fat.read("icons/lamp.png"), lamp.readAll());
     PictureFolders::setProgramDir(QString());
+
+    // The viewer opens it: both pages, the first shown, the button with its picture.
+    QProcess probe;
+    probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    probe.start(VIEWER_OPEN_PROBE, {downloaded, viewerDir});
+    QVERIFY(probe.waitForFinished(30000));
+    QCOMPARE(probe.exitCode(), 0);
+    const QStringList lines = QString::fromUtf8(probe.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines.at(0), QString("opened 1 size 800x480"));
+    QCOMPARE(lines.at(1), QString::fromUtf8("page Küche shown [ITM_IN3_OUT0 picture]"));
+    QVERIFY2(lines.at(2).endsWith(" hidden"), qPrintable(lines.at(2)));
+    QVERIFY(QFile::exists(viewerDir + "/icons/project/lamp.png"));
 }
 
 QTEST_MAIN(TestTransferEndToEnd)

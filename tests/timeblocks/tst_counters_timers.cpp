@@ -1,20 +1,19 @@
-#include "blockfactory.h"
 #include "blockhost.h"
+#include "blocktest.h"
 #include "clock.h"
 #include "logicmodul.h"
 
 #include <QtTest>
 #include <memory>
 
+using namespace BlockTest;
+
 // Counters and timers run on the fixed clock: every step is preceded by an
 // explicit advance, so each case states exactly how much time has passed.
-class TestCountersTimers : public QObject
+class TestCountersTimers : public FixedClockTest
 {
     Q_OBJECT
 private slots:
-    void init();
-    void cleanup();
-
     void shape_data();
     void shape();
 
@@ -44,35 +43,12 @@ private slots:
     void impulsEdges();
 
 private:
-    std::unique_ptr<LogicModul> make(const char *type);
     void step(BlockHost &host, qint64 ms = 10)
     {
         Clock::advanceMSecs(ms);
         host.step();
     }
 };
-
-// A plain date without a daylight-saving change nearby.
-static const QDateTime noon(QDate(2026, 6, 15), QTime(12, 0, 0));
-
-void TestCountersTimers::init() { Clock::setFixed(noon); }
-void TestCountersTimers::cleanup() { Clock::useSystemClock(); }
-
-std::unique_ptr<LogicModul> TestCountersTimers::make(const char *type)
-{
-    LogicModul *block = createLogicModul(QString::fromLatin1(type), QString::fromLatin1(type) + "1", -1, -1);
-    if (!block)
-        qFatal("no block for %s", type);
-    return std::unique_ptr<LogicModul>(block);
-}
-
-static QString describeOptions(const LogicModul &block)
-{
-    QStringList parts;
-    for (const OptionDescriptor *d : block.descriptors)
-        parts << QString("%1=%2:%3:%4").arg(d->key, d->defaultValue).arg(d->kind).arg(d->label);
-    return parts.join('|');
-}
 
 void TestCountersTimers::shape_data()
 {
@@ -100,7 +76,7 @@ void TestCountersTimers::shape()
     QFETCH(int, outputs);
     QFETCH(QString, declared);
     QFETCH(QString, query);
-    auto block = make(type.toLatin1().constData());
+    auto block = make(type);
     QCOMPARE(block->typeName(), type);
     QCOMPARE(block->inputCount, inputs);
     QCOMPARE(block->outputCount, outputs);

@@ -1,5 +1,5 @@
-#include "blockfactory.h"
 #include "blockhost.h"
+#include "blocktest.h"
 #include "clock.h"
 #include "logicmodul.h"
 #include "logicmodul_weektimer.h"
@@ -7,13 +7,12 @@
 #include <QtTest>
 #include <memory>
 
-class TestShutterWeekTimers : public QObject
+using namespace BlockTest;
+
+class TestShutterWeekTimers : public FixedClockTest
 {
     Q_OBJECT
 private slots:
-    void init();
-    void cleanup();
-
     void shape_data();
     void shape();
 
@@ -29,31 +28,7 @@ private slots:
     void weektimerDaysAndInitTime();
     void timersKeepOutsideValue_data();
     void timersKeepOutsideValue();
-
-private:
-    std::unique_ptr<LogicModul> make(const char *type);
 };
-
-static const QDateTime noon(QDate(2026, 6, 15), QTime(12, 0, 0));
-
-void TestShutterWeekTimers::init() { Clock::setFixed(noon); }
-void TestShutterWeekTimers::cleanup() { Clock::useSystemClock(); }
-
-std::unique_ptr<LogicModul> TestShutterWeekTimers::make(const char *type)
-{
-    LogicModul *block = createLogicModul(QString::fromLatin1(type), QString::fromLatin1(type) + "1", -1, -1);
-    if (!block)
-        qFatal("no block for %s", type);
-    return std::unique_ptr<LogicModul>(block);
-}
-
-static QString describeOptions(const LogicModul &block)
-{
-    QStringList parts;
-    for (const OptionDescriptor *d : block.descriptors)
-        parts << QString("%1=%2:%3:%4").arg(d->key, d->defaultValue).arg(d->kind).arg(d->label);
-    return parts.join('|');
-}
 
 void TestShutterWeekTimers::shape_data()
 {
@@ -75,7 +50,7 @@ void TestShutterWeekTimers::shape()
     QFETCH(int, inputs);
     QFETCH(int, outputs);
     QFETCH(QString, declared);
-    auto block = make(type.toLatin1().constData());
+    auto block = make(type);
     QCOMPARE(block->typeName(), type);
     QCOMPARE(block->inputCount, inputs);
     QCOMPARE(block->outputCount, outputs);
@@ -262,7 +237,7 @@ void TestShutterWeekTimers::timersKeepOutsideValue()
 {
     QFETCH(QString, type);
     Clock::setFixed(QDateTime(noon.date(), QTime(5, 59, 0)));
-    auto block = make(type.toLatin1().constData());
+    auto block = make(type);
     block->setOption("TIME1", "060000");
     block->setOption("TIME2", "061000");
     block->setOption("ID", "3");

@@ -1,0 +1,209 @@
+#include "creatorapp.h"
+#include "fakecontroller.h"
+#include "kalvomsgclient.h"
+#include "liveview.h"
+#include "modalhelper.h"
+#include "port.h"
+#include "runfixture.h"
+
+#include <QPointer>
+#include <QSignalSpy>
+#include <QtTest>
+
+// A diagram IN1 -> OUT1 with a week timer, its live view on the fake
+// message server.
+struct LiveDiagram : Diagram
+{
+    FakeMessageServer server;
+    GraphicsItem *in = nullptr;
+    GraphicsItem *out = nullptr;
+    GraphicsItem *timer = nullptr;
+    Link *link = nullptr;
+
+    bool start()
+    {
+        if (!server.start())
+            return false;
+        server.setCredentials("admin", "geheim");
+        LiveView::port = server.port();
+        view.config.host = server.host();
+        view.config.port = 80;
+        view.config.username = "admin";
+        view.config.password = "geheim";
+        in = make("IN", 1);
+        out = make("OUT", 1, 100, 0);
+        timer = make("WEEKTIMER", 1, 0, 100);
+        link = wire(in, 0, out, 0);
+        return link != nullptr;
+    }
+    // Starts the live view and waits for the client's state request.
+    bool goLive()
+    {
+        view.startLiveView();
+        return server.waitForLine("S");
+    }
+};
+
+class TestLiveView : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        initCreatorResources();
+        LiveView::timing.tickMs = 20;
+    }
+
+    void startLocksAndLogsIn()
+    {
+        LiveDiagram d;
+        QVERIFY(d.start());
+        d.in->modul->output(0)->setValue(true);
+        QSignalSpy changed(&d.view, &GraphicsView::simualtionStateChanged);
+
+        QVERIFY(d.goLive());
+
+        QCOMPARE(d.view.simulationState(), 1);
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(d.view.msgClient);
+        QCOMPARE(d.view.msgClient->parent(), &d.view);
+        QCOMPARE(d.server.lines().mid(0, 6), QStringList({"N", "Ladmin=geheim", "", "CT60", "CD", "CB"}));
+        QVERIFY(!d.in->movable);
+        QCOMPARE(wireColour(d.link), QColor(100, 100, 100));
+        // No init, no zeroes: the diagram keeps its values until the controller reports.
+        QCOMPARE(d.in->modul->output(0)->value(), 1.0);
+        QVERIFY(d.in->modul->output(0)->forceNotify);
+        QVERIFY(d.timer->modul->output(0)->forceNotify);
+    }
+
+    void pushedValuesFlowThroughTheWires()
+    {
+        LiveDiagram d;
+        QVERIFY(d.start());
+        d.view.showSimulationInfo();
+        QVERIFY(d.goLive());
+        QVERIFY(!d.view.panel); // the live start closed it
+        d.view.showSimulationInfo();
+        Simulation *panel = d.view.panel;
+
+        d.server.sendLine("POUT.IN1.0=1");
+        QTRY_COMPARE(d.out->modul->input(0)->value(), 1.0);
+        QCOMPARE(d.in->modul->output(0)->value(), 1.0);
+        QCOMPARE(wireColour(d.link), QColor(200, 0, 0));
+        QCOMPARE(lamp(buttonByKey(panel, "OUT.IN1.0")), QString("on"));
+
+        // An input value is written to the block's input and lights its key.
+        d.server.sendLine("PIN.OUT1.0=0");
+        QTRY_COMPARE(d.out->modul->input(0)->value(), 0.0);
+        QCOMPARE(lamp(buttonByKey(panel, "IN.OUT1.0")), QString("off"));
+        d.server.sendLine("PIN.OUT1.0=1");
+        QTRY_COMPARE(lamp(buttonByKey(panel, "IN.OUT1.0")), QString("on"));
+
+        // A port the block lacks only sets the panel button of that key.
+        d.server.sendLine("POUT.OUT1.0=1");
+        d.server.sendLine("POUT.IN1.0=0");
+        QTRY_COMPARE(d.out->modul->input(0)->value(), 0.0);
+        QCOMPARE(d.view.simulationState(), 1);
+    }
+
+    // The first value of an output passes on even when it equals the old one.
+    void firstValuePassesOnUnchanged()
+    {
+        LiveDiagram d;
+        QVERIFY(d.start());
+        d.out->modul->input(0)->setValue(true); // out of step with IN1's zero
+        QVERIFY(d.goLive());
+        d.server.sendLine("POUT.IN1.0=0");
+        QTRY_COMPARE(d.out->modul->input(0)->value(), 0.0);
+        QVERIFY(!d.in->modul->output(0)->forceNotify);
+    }
+
+    void unknownBlockEndsTheLiveView()
+    {
+        LiveDiagram d;
+        QVERIFY(d.start());
+        QVERIFY(d.goLive());
+        QPointer<KalvoMsgClient> client = d.view.msgClient;
+        ModalHelper modal;
+        QSignalSpy changed(&d.view, &GraphicsView::simualtionStateChanged);
+
+        d.server.sendLine("POUT.AND7.0=1");
+
+        QVERIFY(modal.waitFor(1));
+        QCOMPARE(modal.last().title, QString("Fehler"));
+        QCOMPARE(modal.last().text, QString("Baustein \"AND7\"nicht in der Logik gefunden!"));
+        QCOMPARE(modal.last().icon, QMessageBox::Warning);
+        QCOMPARE(d.view.simulationState(), 2);
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(d.in->movable);
+        QCOMPARE(wireColour(d.link), QColor(200, 200, 200));
+        QTRY_VERIFY(client.isNull());
+    }
+
+    void droppedConnectionEndsTheLiveView()
+    {
+        LiveDiagram d;
+        QVERIFY(d.start());
+        QVERIFY(d.goLive());
+        ModalHelper modal;
+
+        d.server.dropConnections();
+
+        QVERIFY(modal.waitFor(1));
+        QCOMPARE(modal.last().title, QString("Fehler"));
+        QVERIFY2(modal.last().text.startsWith("Live View Fehler:\n\nConnection Error ["), qPrintable(modal.last().text));
+        QCOMPARE(d.view.simulationState(), 2);
+        QTest::qWait(100);
+        QCOMPARE(modal.count(), 1); // the silenced client reports nothing more
+    }
+
+    void requestsGoToTheController()
+    {
+        LiveDiagram d;
+        QVERIFY(d.start());
+        QVERIFY(d.goLive());
+        d.view.showSimulationInfo();
+        d.server.clearLines();
+
+        buttonByKey(d.view.panel, "OUT.IN1.0")->click();
+        QVERIFY(d.server.waitForLine("POUT.IN1.0=1"));
+        QCOMPARE(d.in->modul->output(0)->value(), 0.0); // the controller's report changes it
+
+        d.server.sendLine("POUT.IN1.0=1");
+        QTRY_COMPARE(d.in->modul->output(0)->value(), 1.0);
+        d.view.onPortChangeState("IN1", 0); // as a click on the locked block
+        QVERIFY(d.server.waitForLine("POUT.IN1.0=0"));
+
+        d.view.onPortChangeStateAnalog("IN1", 0, 21.5);
+        QVERIFY(d.server.waitForLine("POUT.IN1.0=21.5"));
+
+        // Requests for blocks of other types or unknown blocks are not sent.
+        buttonByKey(d.view.panel, "OUT.WEEKTIMER1.0")->click();
+        d.view.onPortChangeState("IN9", 0);
+        d.view.onPortChangeState("IN1", 4);
+        d.view.onPortChangeStateAnalog("WEEKTIMER1", 0, 1);
+        d.view.onPortChangeState("IN1", 0);
+        auto sent = [&d] { return d.server.lines().filter(QRegularExpression("^P")); };
+        QTRY_COMPARE(sent().size(), 4);
+        QCOMPARE(sent(), QStringList({"POUT.IN1.0=1", "POUT.IN1.0=0", "POUT.IN1.0=21.5", "POUT.IN1.0=0"}));
+    }
+
+    void stopSilencesAndFreesTheClient()
+    {
+        LiveDiagram d;
+        QVERIFY(d.start());
+        QVERIFY(d.goLive());
+        QPointer<KalvoMsgClient> client = d.view.msgClient;
+        ModalHelper modal;
+        d.view.stopSimulation();
+        QVERIFY(!d.view.msgClient);
+        QVERIFY(client && client->deleting);
+        QTRY_VERIFY(client.isNull());
+        QTRY_COMPARE(d.server.openConnections(), 0);
+        QCOMPARE(modal.count(), 0);
+        QVERIFY(d.in->movable);
+    }
+};
+
+QTEST_MAIN(TestLiveView)
+#include "tst_liveview.moc"
