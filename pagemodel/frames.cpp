@@ -57,69 +57,96 @@ void showStyle(Form *ui, const FrameUpdater &frame)
 
 } // namespace
 
-template <class Form>
-ItemFrame<Form>::ItemFrame(Item *item, QWidget *parent, const char *type)
-    : FrameUpdater(item, parent), ui(new Form), m_type(type)
+ItemPictureFrame::ItemPictureFrame(Item *item, QWidget *parent)
+    : FrameUpdater(item, parent), ui(new Ui::ItemPictureFrame)
 {
+    ui->setupUi(this);
 }
 
-template <class Form>
-ItemFrame<Form>::~ItemFrame()
+ItemPictureFrame::~ItemPictureFrame()
 {
     delete ui;
 }
 
-template <class Form>
-void ItemFrame<Form>::save(QDomDocument doc, QDomElement component, QStringList *files)
+void ItemPictureFrame::save(QDomDocument doc, QDomElement component, QStringList *files)
 {
     FrameUpdater::save(doc, component, files);
-    appendElement(doc, component, QStringLiteral("type"), QLatin1String(m_type));
-}
-
-template class ItemFrame<Ui::ItemPictureFrame>;
-template class ItemFrame<Ui::ItemStatePictureFrame>;
-template class ItemFrame<Ui::ItemButtonFrame>;
-template class ItemFrame<Ui::ItemStateButtonFrame>;
-template class ItemFrame<Ui::ItemTextFrame>;
-template class ItemFrame<Ui::ItemStateTextFrame>;
-template class ItemFrame<Ui::ItemADCTextFrame>;
-template class ItemFrame<Ui::ItemPageChangeFrame>;
-
-ItemPictureFrame::ItemPictureFrame(Item *item, QWidget *parent)
-    : ItemFrame(item, parent, "Picture")
-{
-    ui->setupUi(this);
+    appendElement(doc, component, QStringLiteral("type"), QStringLiteral("Picture"));
 }
 
 ItemStatePictureFrame::ItemStatePictureFrame(Item *item, QWidget *parent)
-    : ItemFrame(item, parent, "StatePicture")
+    : FrameUpdater(item, parent), ui(new Ui::ItemStatePictureFrame)
 {
     ui->setupUi(this);
+}
+
+ItemStatePictureFrame::~ItemStatePictureFrame()
+{
+    delete ui;
+}
+
+void ItemStatePictureFrame::save(QDomDocument doc, QDomElement component, QStringList *files)
+{
+    FrameUpdater::save(doc, component, files);
+    appendElement(doc, component, QStringLiteral("type"), QStringLiteral("StatePicture"));
 }
 
 ItemButtonFrame::ItemButtonFrame(Item *item, QWidget *parent)
-    : ItemFrame(item, parent, "Button")
+    : FrameUpdater(item, parent), ui(new Ui::ItemButtonFrame)
 {
     ui->setupUi(this);
     inputsOnly = true;
+}
+
+ItemButtonFrame::~ItemButtonFrame()
+{
+    delete ui;
+}
+
+void ItemButtonFrame::save(QDomDocument doc, QDomElement component, QStringList *files)
+{
+    FrameUpdater::save(doc, component, files);
+    appendElement(doc, component, QStringLiteral("type"), QStringLiteral("Button"));
 }
 
 ItemStateButtonFrame::ItemStateButtonFrame(Item *item, QWidget *parent)
-    : ItemFrame(item, parent, "StateButton")
+    : FrameUpdater(item, parent), ui(new Ui::ItemStateButtonFrame)
 {
     ui->setupUi(this);
     inputsOnly = true;
 }
 
+ItemStateButtonFrame::~ItemStateButtonFrame()
+{
+    delete ui;
+}
+
+void ItemStateButtonFrame::save(QDomDocument doc, QDomElement component, QStringList *files)
+{
+    FrameUpdater::save(doc, component, files);
+    appendElement(doc, component, QStringLiteral("type"), QStringLiteral("StateButton"));
+}
+
 ItemTextFrame::ItemTextFrame(Item *item, QWidget *parent)
-    : ItemFrame(item, parent, "Text")
+    : FrameUpdater(item, parent), ui(new Ui::ItemTextFrame)
 {
     ui->setupUi(this);
     text_active = QStringLiteral("Hallo Welt!");
 }
 
+ItemTextFrame::~ItemTextFrame()
+{
+    delete ui;
+}
+
+void ItemTextFrame::save(QDomDocument doc, QDomElement component, QStringList *files)
+{
+    FrameUpdater::save(doc, component, files);
+    appendElement(doc, component, QStringLiteral("type"), QStringLiteral("Text"));
+}
+
 ItemStateTextFrame::ItemStateTextFrame(Item *item, QWidget *parent)
-    : ItemFrame(item, parent, "StateText")
+    : FrameUpdater(item, parent), ui(new Ui::ItemStateTextFrame)
 {
     ui->setupUi(this);
     text_active = QStringLiteral("Ein");
@@ -127,16 +154,49 @@ ItemStateTextFrame::ItemStateTextFrame(Item *item, QWidget *parent)
     text_error = QStringLiteral("!!!!!");
 }
 
+ItemStateTextFrame::~ItemStateTextFrame()
+{
+    delete ui;
+}
+
+void ItemStateTextFrame::save(QDomDocument doc, QDomElement component, QStringList *files)
+{
+    FrameUpdater::save(doc, component, files);
+    appendElement(doc, component, QStringLiteral("type"), QStringLiteral("StateText"));
+}
+
 ItemADCTextFrame::ItemADCTextFrame(Item *item, QWidget *parent)
-    : ItemFrame(item, parent, "ADCText")
+    : FrameUpdater(item, parent), ui(new Ui::ItemADCTextFrame)
 {
     ui->setupUi(this);
 }
 
+ItemADCTextFrame::~ItemADCTextFrame()
+{
+    delete ui;
+}
+
+void ItemADCTextFrame::save(QDomDocument doc, QDomElement component, QStringList *files)
+{
+    FrameUpdater::save(doc, component, files);
+    appendElement(doc, component, QStringLiteral("type"), QStringLiteral("ADCText"));
+}
+
 ItemPageChangeFrame::ItemPageChangeFrame(Item *item, QWidget *parent)
-    : ItemFrame(item, parent, "PageChange")
+    : FrameUpdater(item, parent), ui(new Ui::ItemPageChangeFrame)
 {
     ui->setupUi(this);
+}
+
+ItemPageChangeFrame::~ItemPageChangeFrame()
+{
+    delete ui;
+}
+
+void ItemPageChangeFrame::save(QDomDocument doc, QDomElement component, QStringList *files)
+{
+    FrameUpdater::save(doc, component, files);
+    appendElement(doc, component, QStringLiteral("type"), QStringLiteral("PageChange"));
 }
 
 void ItemPictureFrame::refresh()

@@ -17,98 +17,125 @@ class ItemADCTextFrame;
 class ItemPageChangeFrame;
 } // namespace Ui
 
-// What the eight frames share: the form they own and the kind they write into
-// the component XML. The form is built by each frame's own constructor, so that
-// the slots of the frame itself are bound too.
-template <class Form>
-class ItemFrame : public FrameUpdater
-{
-public:
-    ~ItemFrame() override;
-
-    void save(QDomDocument doc, QDomElement component, QStringList *files) override;
-    Form *form() const { return ui; }
-
-protected:
-    ItemFrame(Item *item, QWidget *parent, const char *type);
-
-    Form *ui;
-
-private:
-    const char *m_type;
-};
-
-class ItemPictureFrame : public ItemFrame<Ui::ItemPictureFrame>
+class ItemPictureFrame : public FrameUpdater
 {
     Q_OBJECT
 public:
     ItemPictureFrame(Item *item, QWidget *parent = nullptr);
+    ~ItemPictureFrame() override;
 
+    void save(QDomDocument doc, QDomElement component, QStringList *files) override;
     void refresh() override;
+    Ui::ItemPictureFrame *form() const { return ui; }
+
+private:
+    Ui::ItemPictureFrame *ui;
 };
 
-class ItemStatePictureFrame : public ItemFrame<Ui::ItemStatePictureFrame>
+class ItemStatePictureFrame : public FrameUpdater
 {
     Q_OBJECT
 public:
     ItemStatePictureFrame(Item *item, QWidget *parent = nullptr);
+    ~ItemStatePictureFrame() override;
 
+    void save(QDomDocument doc, QDomElement component, QStringList *files) override;
     void refresh() override;
+    Ui::ItemStatePictureFrame *form() const { return ui; }
+
+private:
+    Ui::ItemStatePictureFrame *ui;
 };
 
-class ItemButtonFrame : public ItemFrame<Ui::ItemButtonFrame>
+class ItemButtonFrame : public FrameUpdater
 {
     Q_OBJECT
 public:
     ItemButtonFrame(Item *item, QWidget *parent = nullptr);
+    ~ItemButtonFrame() override;
 
+    void save(QDomDocument doc, QDomElement component, QStringList *files) override;
     void refresh() override;
+    Ui::ItemButtonFrame *form() const { return ui; }
+
+private:
+    Ui::ItemButtonFrame *ui;
 };
 
-class ItemStateButtonFrame : public ItemFrame<Ui::ItemStateButtonFrame>
+class ItemStateButtonFrame : public FrameUpdater
 {
     Q_OBJECT
 public:
     ItemStateButtonFrame(Item *item, QWidget *parent = nullptr);
+    ~ItemStateButtonFrame() override;
 
+    void save(QDomDocument doc, QDomElement component, QStringList *files) override;
     void refresh() override;
+    Ui::ItemStateButtonFrame *form() const { return ui; }
+
+private:
+    Ui::ItemStateButtonFrame *ui;
 };
 
-class ItemTextFrame : public ItemFrame<Ui::ItemTextFrame>
+class ItemTextFrame : public FrameUpdater
 {
     Q_OBJECT
 public:
     ItemTextFrame(Item *item, QWidget *parent = nullptr);
+    ~ItemTextFrame() override;
 
+    void save(QDomDocument doc, QDomElement component, QStringList *files) override;
     void refresh() override;
+    Ui::ItemTextFrame *form() const { return ui; }
+
+private:
+    Ui::ItemTextFrame *ui;
 };
 
-class ItemStateTextFrame : public ItemFrame<Ui::ItemStateTextFrame>
+class ItemStateTextFrame : public FrameUpdater
 {
     Q_OBJECT
 public:
     ItemStateTextFrame(Item *item, QWidget *parent = nullptr);
+    ~ItemStateTextFrame() override;
 
+    void save(QDomDocument doc, QDomElement component, QStringList *files) override;
     void refresh() override;
+    Ui::ItemStateTextFrame *form() const { return ui; }
+
+private:
+    Ui::ItemStateTextFrame *ui;
 };
 
-class ItemADCTextFrame : public ItemFrame<Ui::ItemADCTextFrame>
+class ItemADCTextFrame : public FrameUpdater
 {
     Q_OBJECT
 public:
     ItemADCTextFrame(Item *item, QWidget *parent = nullptr);
+    ~ItemADCTextFrame() override;
 
+    void save(QDomDocument doc, QDomElement component, QStringList *files) override;
     void refresh() override;
+    Ui::ItemADCTextFrame *form() const { return ui; }
+
+private:
+    Ui::ItemADCTextFrame *ui;
 };
 
-class ItemPageChangeFrame : public ItemFrame<Ui::ItemPageChangeFrame>
+class ItemPageChangeFrame : public FrameUpdater
 {
     Q_OBJECT
 public:
     ItemPageChangeFrame(Item *item, QWidget *parent = nullptr);
+    ~ItemPageChangeFrame() override;
 
+    void save(QDomDocument doc, QDomElement component, QStringList *files) override;
     void refresh() override;
+    Ui::ItemPageChangeFrame *form() const { return ui; }
 
 private slots:
     void on_comboBoxPage_currentIndexChanged(int index);
+
+private:
+    Ui::ItemPageChangeFrame *ui;
 };

@@ -9,8 +9,6 @@
 
 namespace {
 
-const qint64 msecsPerDay = 24 * 60 * 60 * 1000;
-
 int hexDigit(QChar c)
 {
     const ushort u = c.unicode();
@@ -82,12 +80,7 @@ QString hex4(uint value) { return QStringLiteral("%1").arg(value & 0xFFFF, 4, 16
 
 qint64 elapsedMSecs(const QTime &since)
 {
-    if (!since.isValid())
-        return 0;
-    qint64 ms = since.msecsTo(Clock::currentTime());
-    if (ms < 0)
-        ms += msecsPerDay;
-    return ms;
+    return Clock::msecsAcrossMidnight(since, Clock::currentTime());
 }
 
 int truncateToInt(double value)

@@ -3,10 +3,6 @@
 #include "clock.h"
 #include "optionvalue.h"
 
-namespace {
-const qint64 msecsPerDay = 24 * 60 * 60 * 1000;
-}
-
 LogicModul_DELAY::LogicModul_DELAY(QString name, int a, int b) : LogicModul(std::move(name), a, b)
 {
     KALVO_BLOCK_TYPE(LogicModul_DELAY);
@@ -44,10 +40,7 @@ void LogicModul_DELAY::execute()
     // between steps is caught up here one tick at a time.
     const QTime now = Clock::currentTime();
     for (;;) {
-        qint64 elapsed = secondTick.msecsTo(now) % msecsPerDay;
-        if (elapsed < 0)
-            elapsed += msecsPerDay;
-        if (elapsed < 1000)
+        if (Clock::msecsAcrossMidnight(secondTick, now) < 1000)
             break;
         if (offCountdown != 0) {
             if (--offCountdown == 0)

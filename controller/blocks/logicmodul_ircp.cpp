@@ -142,10 +142,7 @@ void LogicModul_IRCP::executeNetwork()
     const QTime now = Clock::currentTime();
     bool due = !hasSent || differs(v, lastSent);
     if (!due) {
-        int elapsed = lastSendTime.msecsTo(now);
-        if (elapsed < 0)
-            elapsed += 24 * 60 * 60 * 1000; // across midnight
-        due = elapsed > resendMSecs;
+        due = Clock::msecsAcrossMidnight(lastSendTime, now) > resendMSecs;
     }
     if (due) {
         qDebug() << "IRCP sen" << group << variableName << v;

@@ -3,10 +3,6 @@
 #include "clock.h"
 #include "optionvalue.h"
 
-namespace {
-const qint64 msecsPerDay = 24 * 60 * 60 * 1000;
-}
-
 LogicModul_TIMER::LogicModul_TIMER(QString name, int a, int b) : LogicModul(std::move(name), a, b)
 {
     KALVO_BLOCK_TYPE(LogicModul_TIMER);
@@ -31,10 +27,8 @@ void LogicModul_TIMER::execute()
     } else if (!running) {
         setOption(QStringLiteral("CUR_COUNT"), QStringLiteral("0"));
     } else {
-        // Time of day only: taken modulo a day so a period may run across midnight.
-        qint64 elapsed = startTime.msecsTo(Clock::currentTime()) % msecsPerDay;
-        if (elapsed < 0)
-            elapsed += msecsPerDay;
+        // Time of day only, so a period may run across midnight.
+        const qint64 elapsed = Clock::msecsAcrossMidnight(startTime, Clock::currentTime());
         const qint64 seconds = elapsed / 1000;
         if (seconds < OptionValue::toInt(option(QStringLiteral("SEKUNDEN")))) {
             setOption(QStringLiteral("CUR_COUNT"), QString::number(seconds));

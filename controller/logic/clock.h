@@ -15,6 +15,10 @@ qint64 currentMicroseconds();
 // Wall-clock microseconds since the epoch (the sub-second phase of the clock).
 qint64 currentEpochMicroseconds();
 
+// Milliseconds from one time of day to another, across midnight when `to` is
+// earlier on the clock than `from`; 0 when either is invalid.
+qint64 msecsAcrossMidnight(const QTime &from, const QTime &to);
+
 // Test seam: while set, the clock stands at this time until changed or advanced.
 void setFixed(const QDateTime &now);
 void advanceMSecs(qint64 ms);

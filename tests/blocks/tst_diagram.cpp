@@ -1,5 +1,5 @@
-#include "blockfactory.h"
 #include "blockhost.h"
+#include "blocktest.h"
 #include "link.h"
 #include "logicmodul.h"
 
@@ -7,13 +7,7 @@
 
 #include <memory>
 
-namespace {
-using Block = std::unique_ptr<LogicModul>;
-Block make(const QString &type, const QString &id)
-{
-    return Block(createLogicModul(type, id, -1, -1));
-}
-} // namespace
+using namespace BlockTest;
 
 // Small diagrams driven like the editor's simulation: blocks made by the
 // factory, wired with links, stepped in list order.

@@ -1,5 +1,5 @@
-#include "blockfactory.h"
 #include "blockhost.h"
+#include "blocktest.h"
 #include "clock.h"
 #include "link.h"
 #include "logicmodul.h"
@@ -10,14 +10,9 @@
 #include <limits>
 #include <memory>
 
+using namespace BlockTest;
+
 namespace {
-
-using Block = std::unique_ptr<LogicModul>;
-
-Block make(const QString &type)
-{
-    return Block(createLogicModul(type, type + "1", -1, -1));
-}
 
 const double notANumber = std::numeric_limits<double>::quiet_NaN();
 const double infinity = std::numeric_limits<double>::infinity();

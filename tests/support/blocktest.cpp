@@ -8,12 +8,17 @@
 
 namespace BlockTest {
 
-std::unique_ptr<LogicModul> make(const QString &type)
+Block make(const QString &type, const QString &id)
 {
-    LogicModul *block = createLogicModul(type, type + "1", -1, -1);
+    LogicModul *block = createLogicModul(type, id, -1, -1);
     if (!block)
         qFatal("no block for %s", qPrintable(type));
-    return std::unique_ptr<LogicModul>(block);
+    return Block(block);
+}
+
+Block make(const QString &type)
+{
+    return make(type, type + "1");
 }
 
 QString describeOptions(const LogicModul &block)

@@ -10,8 +10,12 @@ class LogicModul;
 // Helpers of the tests that make blocks by their type text.
 namespace BlockTest {
 
-// A new block of the type, named type + "1"; a type without a block is fatal.
-std::unique_ptr<LogicModul> make(const QString &type);
+using Block = std::unique_ptr<LogicModul>;
+
+// A new block of the type, named id (type + "1" when not given); a type without
+// a block is fatal.
+Block make(const QString &type, const QString &id);
+Block make(const QString &type);
 
 // The block's declared options as "key=default:kind:label" joined by '|'.
 QString describeOptions(const LogicModul &block);

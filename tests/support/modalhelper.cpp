@@ -96,18 +96,28 @@ void ModalHelper::poll()
     QWidget *widget = QApplication::activePopupWidget();
     if (!qobject_cast<QMenu *>(widget))
         widget = QApplication::activeModalWidget();
-    if (m_lastAnswered && !m_lastAnswered->isVisible())
-        m_lastAnswered = nullptr; // closed: the same object may be shown again
-    if (!widget || !widget->isVisible() || widget == m_lastAnswered)
+    m_answered.removeAll(nullptr); // destroyed
+    if (!widget || !widget->isVisible() || m_answered.contains(widget))
         return;
     if (ignoredClasses.contains(QString::fromLatin1(widget->metaObject()->className())))
         return;
     answer(widget);
 }
 
+bool ModalHelper::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Hide) {
+        // Closed: the same object may be shown again and is answered again.
+        m_answered.removeAll(static_cast<QWidget *>(watched));
+        watched->removeEventFilter(this);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 void ModalHelper::answer(QWidget *widget)
 {
-    m_lastAnswered = widget;
+    m_answered.append(widget);
+    widget->installEventFilter(this);
     Seen s;
     s.className = QString::fromLatin1(widget->metaObject()->className());
     s.objectName = widget->objectName();

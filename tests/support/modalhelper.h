@@ -71,9 +71,12 @@ private:
         Handler run;
     };
     void answer(QWidget *widget);
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     QTimer m_timer;
     QList<Answer> m_answers;
     QList<Seen> m_seen;
-    QPointer<QWidget> m_lastAnswered;
+    // Widgets answered and not hidden since: a dialog that becomes the active
+    // modal widget again when a box it opened closes is not answered twice.
+    QList<QPointer<QWidget>> m_answered;
 };
