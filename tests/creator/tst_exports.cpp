@@ -387,8 +387,9 @@ private slots:
         QTemporaryDir dir;
         Diagram d;
         d.make("IN", 1);
+        // Wider than any image can be: no memory is even asked for.
         if (!cancel)
-            d.view.scene()->setSceneRect(0, 0, 200000, 200000);
+            d.view.scene()->setSceneRect(0, 0, 70000000, 10);
         ModalHelper modal;
         FileDialogSeen seen;
         answerFileDialog(modal, &seen, cancel ? QString() : dir.filePath("riesig.jpg"));

@@ -1,32 +1,17 @@
+#include "debugcapture.h"
 #include "ircpclient.h"
 #include "ircpserver.h"
 
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <memory>
+
 namespace {
-
-QStringList capturedLog;
-QtMessageHandler previousHandler = nullptr;
-
-void captureMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
-{
-    capturedLog << text;
-    previousHandler(type, context, text);
-}
 
 using Event = QList<QVariant>; // groupName, event, data
 
 Event groupEvent(const QString &group, const QString &ev, const QStringList &data) { return {group, ev, data}; }
-
-// A line of the debug sink that holds text.
-int sinkLines(const QString &text)
-{
-    int n = 0;
-    for (const QString &line : qAsConst(capturedLog))
-        n += line.startsWith("IPCDebugMessage: ") && line.contains(text);
-    return n;
-}
 
 } // namespace
 
@@ -53,17 +38,27 @@ private:
     // Sends a marker group line and waits until the client passed it on, so
     // that everything the server sent before it has been handled.
     bool sync(IrcpServer &server, QSignalSpy &spy);
+    QStringList capturedLog() const { return m_capture->messages(); }
+    // The lines of the debug sink that hold text.
+    int sinkLines(const QString &text) const
+    {
+        int n = 0;
+        for (const QString &line : capturedLog())
+            n += line.startsWith("IPCDebugMessage: ") && line.contains(text);
+        return n;
+    }
+
+    std::unique_ptr<DebugCapture> m_capture;
 };
 
 void TestIrcpClient::init()
 {
-    capturedLog.clear();
-    previousHandler = qInstallMessageHandler(captureMessage);
+    m_capture = std::make_unique<DebugCapture>();
 }
 
 void TestIrcpClient::cleanup()
 {
-    qInstallMessageHandler(previousHandler);
+    m_capture.reset();
     IRCPClient::setTickInterval(5000);
 }
 
@@ -102,7 +97,7 @@ void TestIrcpClient::login()
     QCOMPARE(client.loggedIn, login);
     QTRY_COMPARE(server.countLines("IRCPC login WIN_TEST"), login ? 1 : 0);
     // The login goes out, but its name does not go into the debug log.
-    QVERIFY(capturedLog.filter("WIN_TEST").isEmpty());
+    QVERIFY(capturedLog().filter("WIN_TEST").isEmpty());
 }
 
 void TestIrcpClient::groupLines_data()
@@ -214,7 +209,7 @@ void TestIrcpClient::answeringServerKeepsConnection()
     QTRY_VERIFY_WITH_TIMEOUT(server.countLines("IRCPC ping") >= 12, 10000); // four watchdog checks
     QCOMPARE(server.connections(), 1);
     QVERIFY(client.loggedIn);
-    QVERIFY(capturedLog.filter("Reconnecting").isEmpty());
+    QVERIFY(capturedLog().filter("Reconnecting").isEmpty());
 }
 
 void TestIrcpClient::lostConnectionConnectsAgain()
@@ -226,7 +221,7 @@ void TestIrcpClient::lostConnectionConnectsAgain()
     // loggedIn only says the login was written; drop the connection once the
     // server has read it, or the close discards it unread.
     QTRY_COMPARE(server.countLines("IRCPC login WIN_TEST"), 1);
-    capturedLog.clear();
+    m_capture->clear();
 
     server.lastClient()->disconnectFromHost();
     QTRY_COMPARE(server.connections(), 2);
@@ -235,7 +230,7 @@ void TestIrcpClient::lostConnectionConnectsAgain()
 
     // Our own reconnect closes a live connection: one new connection, one
     // connect, not a second one from the close's notification.
-    capturedLog.clear();
+    m_capture->clear();
     client.reconnect();
     QTRY_COMPARE(server.connections(), 3);
     QTRY_VERIFY(client.loggedIn);

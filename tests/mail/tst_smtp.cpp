@@ -1,3 +1,4 @@
+#include "debugcapture.h"
 #include "smtp.h"
 #include "smtppeer.h"
 
@@ -18,15 +19,6 @@ QByteArray nextLine(QTcpSocket *peer, int timeoutMs = 5000)
     if (line.endsWith("\r\n"))
         line.chop(2);
     return line;
-}
-
-QStringList capturedLog;
-QtMessageHandler previousHandler = nullptr;
-
-void captureMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
-{
-    capturedLog << text;
-    previousHandler(type, context, text);
 }
 
 QTcpSocket *acceptClient(QTcpServer &server, int timeoutMs = 5000)
@@ -71,9 +63,7 @@ void TestSmtp::cleanup() { SMTP::setTickInterval(1000); }
 void TestSmtp::dialogue()
 {
     SMTP::setTickInterval(100);
-    capturedLog.clear();
-    previousHandler = qInstallMessageHandler(captureMessage);
-    auto restore = qScopeGuard([] { qInstallMessageHandler(previousHandler); });
+    DebugCapture capture;
     QTcpServer server;
     QVERIFY(server.listen(QHostAddress::LocalHost, 0));
     SMTP smtp;
@@ -122,9 +112,9 @@ void TestSmtp::dialogue()
     QVERIFY(!server.hasPendingConnections());
 
     // The login lines never reach the debug log, not even in Base64.
-    QVERIFY(capturedLog.filter("EHLO Kalvo-VANT").size() > 0);
+    QVERIFY(capture.messages().filter("EHLO Kalvo-VANT").size() > 0);
     for (const char *secret : {"secret", "c2VjcmV0", "dXNlcg=="})
-        QVERIFY2(capturedLog.filter(secret).isEmpty(), secret);
+        QVERIFY2(capture.messages().filter(secret).isEmpty(), secret);
 }
 
 void TestSmtp::refusedLoginWaitsAndStartsOver()
