@@ -24,14 +24,7 @@ TForm1::TForm1(QWidget *parent, PrivilegeCheck privileged)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Kalvo - VANT - Launcher"));
     setFixedSize(794, 510);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::black);
-    pal.setColor(QPalette::WindowText, Qt::white);
-    setPalette(pal);
-    setAutoFillBackground(true);
-    QFont tahoma(QStringLiteral("Tahoma"), 8);
-    tahoma.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans")});
-    setFont(tahoma);
+    SetFormLook(this);
 
     Image1 = tile("Image1", 326, 168, QStringLiteral(":/launcher/logic.svg"));
     Image2 = new TImage(this);

@@ -7,6 +7,8 @@
 #include <exception>
 #include <utility>
 
+class QWidget;
+
 class Exception : public std::exception {
 public:
     explicit Exception(const QString &message);
@@ -57,6 +59,10 @@ void ShowMessage(const QString &text);
 // The default error box: a critical box with the application title as caption
 // and the exception's message (a final full stop added where it lacks one).
 void ShowException(const std::exception &e);
+
+// The look of the launcher's and the flasher's forms: white text on black,
+// in Tahoma 8 (Liberation Sans where Tahoma is missing).
+void SetFormLook(QWidget *form);
 
 // Runs an event handler; an exception that leaves it is shown in the default
 // error box and never crosses the event loop.

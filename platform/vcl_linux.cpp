@@ -1,7 +1,10 @@
 #include "vcl.h"
 
 #include <QCoreApplication>
+#include <QFont>
 #include <QMessageBox>
+#include <QPalette>
+#include <QWidget>
 #include <cstring>
 
 namespace {
@@ -58,4 +61,16 @@ void ShowException(const std::exception &e)
         text += QLatin1Char('.');
     QMessageBox box(QMessageBox::Critical, g_title, text, QMessageBox::Ok);
     box.exec();
+}
+
+void SetFormLook(QWidget *form)
+{
+    QPalette pal = form->palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    pal.setColor(QPalette::WindowText, Qt::white);
+    form->setPalette(pal);
+    form->setAutoFillBackground(true);
+    QFont tahoma(QStringLiteral("Tahoma"), 8);
+    tahoma.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans")});
+    form->setFont(tahoma);
 }

@@ -88,14 +88,7 @@ TForm3::TForm3(QWidget *owner, const QStringList &portCandidates, const QString 
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Atmel Beschreiben"));
     setFixedSize(939, 556);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::black);
-    pal.setColor(QPalette::WindowText, Qt::white);
-    setPalette(pal);
-    setAutoFillBackground(true);
-    QFont tahoma(QStringLiteral("Tahoma"), 8);
-    tahoma.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans")});
-    setFont(tahoma);
+    SetFormLook(this);
 
     Label1 = whiteBoldLabel(this, "Label1", 8, 343, QStringLiteral("Comport:"));
     Label2 = whiteBoldLabel(this, "Label2", 8, 388, QStringLiteral("WICHTIG:"));
