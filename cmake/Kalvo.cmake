@@ -29,8 +29,11 @@ function(kalvo_test)
     KALVO_TEST_BUILD_DIR="${CMAKE_BINARY_DIR}")
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests-bin)
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  # Each test keeps the toolkit's own user settings (the file dialog's last
+  # folder and history) in a folder of its own, so that no run depends on
+  # what an earlier run or the developer's desktop left behind.
   set_tests_properties(${T_NAME} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${KALVO_TEST_RUNTIME_DIR}"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${KALVO_TEST_RUNTIME_DIR};XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config/${T_NAME}"
     TIMEOUT 300)
   if(T_LABELS)
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")

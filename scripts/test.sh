@@ -6,4 +6,5 @@ build=${KALVO_BUILD_DIR:-$here/build}
 bash "$here/scripts/install-deps.sh"
 bash "$here/scripts/build.sh" "$build"
 cd "$build"
+rm -rf test-config # the tests' own user settings start empty
 ctest --output-on-failure -j"$(nproc)" --repeat until-pass:3

@@ -1,4 +1,5 @@
 #include "diskfixture.h"
+#include "filedialogchoice.h"
 #include "imagewrite.h"
 #include "mainwindow.h"
 #include "modalscript.h"
@@ -210,7 +211,7 @@ void TestCardWriter::fileDialog()
         title = dialog->windowTitle();
         filter = dialog->nameFilters().join(";;");
         dialog->setDirectory(rig.fx.root() + "/firmware");
-        dialog->selectFile(image);
+        chooseFile(dialog, image);
         QMetaObject::invokeMethod(dialog, "accept");
     };
     w.tbBrowse->click();
@@ -608,7 +609,7 @@ void TestCardWriter::browseDuringWrite()
     ModalScript script;
     script.answer("Achtung", QMessageBox::Yes);
     script.fileDialog = [&](QFileDialog *dialog) {
-        dialog->selectFile(second);
+        chooseFile(dialog, second);
         QMetaObject::invokeMethod(dialog, "accept");
     };
     bool browsed = false;

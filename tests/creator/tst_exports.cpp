@@ -1,4 +1,5 @@
 #include "creatorapp.h"
+#include "filedialogchoice.h"
 #include "modalhelper.h"
 #include "runfixture.h"
 
@@ -42,7 +43,7 @@ void answerFileDialog(ModalHelper &modal, FileDialogSeen *seen, const QString &t
             dialog->reject();
             return;
         }
-        dialog->selectFile(typed);
+        chooseFile(dialog, typed);
         static_cast<QDialog *>(dialog)->accept();
     });
 }

@@ -2,6 +2,7 @@
 // dialogs and boxes answered by the modal helper.
 #include "blockfactory.h"
 #include "creatorapp.h"
+#include "filedialogchoice.h"
 #include "graphicsitem.h"
 #include "graphicsview.h"
 #include "logicmodul.h"
@@ -95,12 +96,7 @@ ModalHelper::Handler chooseFile(const QString &path, FileDialogSeen *seen = null
             seen->defaultSuffix = d->defaultSuffix();
             seen->hasParent = d->parentWidget() != nullptr;
         }
-        // A shown dialog takes no name from selectFile() while its name
-        // field has the focus (that is the user typing), and the field may
-        // get the focus at any moment after the dialog is shown.
-        if (QWidget *focus = d->focusWidget())
-            focus->clearFocus();
-        d->selectFile(path);
+        chooseFile(d, path);
         // Accepted from the event loop, so that a box the dialog opens
         // itself (replace the file?) is answered by the helper too.
         QTimer::singleShot(0, d, [d] { static_cast<QDialog *>(d)->accept(); });
