@@ -59,25 +59,36 @@ struct BigDiagram
     }
 };
 
-void runSteps(benchmark::State &state, bool withPanel)
+enum class Run { Plain, WithPanel, SystemClock };
+
+// Steps on the fixed clock of the tests (10 ms per step), or on the real
+// clock the editor reads.
+void advance(Run run)
+{
+    if (run != Run::SystemClock)
+        Clock::advanceMSecs(10);
+}
+
+void runSteps(benchmark::State &state, Run run)
 {
     const int n = int(state.range(0));
-    Clock::setFixed(QDateTime(QDate(2026, 3, 2), QTime(7, 59, 0)));
+    if (run != Run::SystemClock)
+        Clock::setFixed(QDateTime(QDate(2026, 3, 2), QTime(7, 59, 0)));
     auto diagram = std::make_unique<BigDiagram>(n);
     GraphicsView &view = diagram->view;
-    if (withPanel)
+    if (run == Run::WithPanel)
         view.showSimulationInfo();
     view.startSimulation();
     view.stepTimer.stop(); // the benchmark drives the steps itself
     for (int i = 0; i < 100; ++i) { // past the start-up of timers and counters
-        Clock::advanceMSecs(10);
+        advance(run);
         view.onSimulationStep();
     }
 
     QElapsedTimer clock;
     qint64 ns = 0;
     for (auto _ : state) {
-        Clock::advanceMSecs(10);
+        advance(run);
         clock.start();
         view.onSimulationStep();
         ns += clock.nsecsElapsed();
@@ -93,19 +104,26 @@ void runSteps(benchmark::State &state, bool withPanel)
 
 void BM_SimulationStep(benchmark::State &state)
 {
-    runSteps(state, false);
+    runSteps(state, Run::Plain);
 }
 
 // The panel refreshes all its buttons after each step.
 void BM_SimulationStepWithPanel(benchmark::State &state)
 {
-    runSteps(state, true);
+    runSteps(state, Run::WithPanel);
+}
+
+// The time blocks read the system's local time, as in the editor.
+void BM_SimulationStepSystemClock(benchmark::State &state)
+{
+    runSteps(state, Run::SystemClock);
 }
 
 } // namespace
 
 BENCHMARK(BM_SimulationStep)->Arg(500)->Arg(1000)->Arg(2000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SimulationStepWithPanel)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SimulationStepSystemClock)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 // The blocks and the view write debug lines; they would drown the table.
 void quiet(QtMsgType type, const QMessageLogContext &, const QString &message)

@@ -3,10 +3,14 @@
 #include <QElapsedTimer>
 
 #include <chrono>
+#include <limits>
 
 namespace {
 bool fixedMode = false;
 QDateTime fixedNow;
+// fixedNow as milliseconds since the epoch, kept beside it: converting a
+// local time back costs a time-zone lookup, and blocks read it every step.
+qint64 fixedEpochMs = 0;
 qint64 fixedMicros = 0;
 int fixedSubMilliMicros = 0; // 0..999 microseconds beyond fixedNow
 
@@ -17,14 +21,46 @@ QElapsedTimer &steadyTimer()
         timer.start();
     return timer;
 }
+
+qint64 epochSecond(qint64 epochMs) { return epochMs >= 0 ? epochMs / 1000 : (epochMs - 999) / 1000; }
+
+// The local time at the start of the second that holds `epochMs`, looked
+// up once per second: every local-time lookup asks the system for the time
+// zone again, and blocks read the time of day in every step. The offset
+// from UTC only changes on whole seconds.
+const QDateTime &localSecond(qint64 epochMs)
+{
+    thread_local qint64 cachedSecond = std::numeric_limits<qint64>::min();
+    thread_local QDateTime cachedLocal;
+    const qint64 second = epochSecond(epochMs);
+    if (second != cachedSecond) {
+        cachedLocal = QDateTime::fromMSecsSinceEpoch(second * 1000, Qt::LocalTime);
+        cachedSecond = second;
+    }
+    return cachedLocal;
+}
 } // namespace
 
 namespace Clock {
 
 QDateTime currentDateTime() { return fixedMode ? fixedNow : QDateTime::currentDateTime(); }
-QTime currentTime() { return currentDateTime().time(); }
-QDate currentDate() { return currentDateTime().date(); }
-qint64 currentMSecsSinceEpoch() { return currentDateTime().toMSecsSinceEpoch(); }
+
+QTime currentTime()
+{
+    if (fixedMode)
+        return fixedNow.time();
+    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+    return localSecond(ms).time().addMSecs(int(ms - epochSecond(ms) * 1000));
+}
+
+QDate currentDate()
+{
+    if (fixedMode)
+        return fixedNow.date();
+    return localSecond(QDateTime::currentMSecsSinceEpoch()).date();
+}
+
+qint64 currentMSecsSinceEpoch() { return fixedMode ? fixedEpochMs : QDateTime::currentMSecsSinceEpoch(); }
 
 qint64 currentMicroseconds()
 {
@@ -36,7 +72,7 @@ qint64 currentMicroseconds()
 qint64 currentEpochMicroseconds()
 {
     if (fixedMode)
-        return fixedNow.toMSecsSinceEpoch() * 1000 + fixedSubMilliMicros;
+        return fixedEpochMs * 1000 + fixedSubMilliMicros;
     using namespace std::chrono;
     return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
 }
@@ -58,6 +94,7 @@ void setFixed(const QDateTime &now)
         fixedMicros += fixedNow.msecsTo(now) * 1000;
     fixedMode = true;
     fixedNow = now;
+    fixedEpochMs = now.toMSecsSinceEpoch();
 }
 
 void advanceMSecs(qint64 ms)
@@ -65,6 +102,7 @@ void advanceMSecs(qint64 ms)
     if (!fixedMode)
         setFixed(QDateTime::currentDateTime());
     fixedNow = fixedNow.addMSecs(ms);
+    fixedEpochMs += ms;
     fixedMicros += ms * 1000;
 }
 
@@ -80,6 +118,7 @@ void advanceMicroseconds(qint64 us)
         --ms;
     }
     fixedNow = fixedNow.addMSecs(ms);
+    fixedEpochMs += ms;
     fixedSubMilliMicros = int(rest);
     fixedMicros += us;
 }

@@ -5,7 +5,7 @@
 #include <QDebug>
 
 Port::Port(int type, int flag, QObject *parent)
-    : QObject(parent), m_lastChange(Clock::currentDateTime()), m_type(type), m_flag(flag)
+    : QObject(parent), m_lastChangeMs(Clock::currentMSecsSinceEpoch()), m_type(type), m_flag(flag)
 {
 }
 
@@ -27,6 +27,6 @@ void Port::setValue(double x)
     if (same && !forceNotify)
         return;
     forceNotify = false;
-    m_lastChange = Clock::currentDateTime();
+    m_lastChangeMs = Clock::currentMSecsSinceEpoch();
     emit valueChanged(this);
 }

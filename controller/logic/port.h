@@ -18,7 +18,7 @@ public:
     void setType(int type) { m_type = type; }
     bool isConnected() const { return m_connected; }
     void setConnected(bool connected) { m_connected = connected; }
-    QDateTime lastChange() const { return m_lastChange; }
+    QDateTime lastChange() const { return QDateTime::fromMSecsSinceEpoch(m_lastChangeMs); }
     int flag() const { return m_flag; }
 
     void setValue(double x);
@@ -34,7 +34,9 @@ signals:
 
 private:
     double m_value = 0.0;
-    QDateTime m_lastChange;
+    // Milliseconds since the epoch: cheap to take at every change, unlike
+    // the local time.
+    qint64 m_lastChangeMs;
     int m_type;
     int m_flag;
     bool m_connected = false;
