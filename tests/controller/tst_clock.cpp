@@ -27,10 +27,19 @@ class TestClock : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase()
+    {
+        hadZone = qEnvironmentVariableIsSet("TZ");
+        zone = qgetenv("TZ");
+    }
+
     void cleanup()
     {
         Clock::useSystemClock();
-        qunsetenv("TZ");
+        if (hadZone)
+            qputenv("TZ", zone);
+        else
+            qunsetenv("TZ");
         tzset();
     }
 
@@ -79,6 +88,10 @@ private slots:
         QCOMPARE(Clock::currentTime(), QTime(12, 0));
         QCOMPARE(Clock::currentDate(), QDate(2026, 10, 25));
     }
+
+private:
+    bool hadZone = false;
+    QByteArray zone;
 };
 
 QTEST_GUILESS_MAIN(TestClock)

@@ -56,6 +56,12 @@ struct Diagram
         view.onPortInputClicked(to, input);
         return view.links.size() > before ? view.links.last() : nullptr;
     }
+    bool showOnScreen()
+    {
+        view.resize(600, 400);
+        view.show();
+        return QTest::qWaitForWindowExposed(&view);
+    }
 };
 
 QList<QPointF> corners(const Link *link)
@@ -281,9 +287,7 @@ private slots:
     void contextMenuEntries()
     {
         Diagram d;
-        d.view.resize(600, 400);
-        d.view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&d.view));
+        QVERIFY(d.showOnScreen());
         GraphicsItem *a = d.add("A1", 1, 1, 100, 100);
         GraphicsItem *b = d.add("B1", 1, 1, 300, 100);
         Link *link = d.wire(a, 0, b, 0);
@@ -308,9 +312,7 @@ private slots:
     void deletingFromTheContextMenu()
     {
         Diagram d;
-        d.view.resize(600, 400);
-        d.view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&d.view));
+        QVERIFY(d.showOnScreen());
         GraphicsItem *a = d.add("A1", 1, 1, 100, 100);
         GraphicsItem *b = d.add("B1", 1, 1, 300, 100);
         GraphicsItem *c = d.add("C1", 1, 1, 500, 100);

@@ -6,9 +6,7 @@
 
 void chooseFile(QFileDialog *dialog, const QString &path)
 {
-    if (QWidget *focus = dialog->focusWidget())
-        focus->clearFocus();
-    dialog->selectFile(path); // also moves to the file's folder
+    dialog->selectFile(path); // moves to the file's folder; the name may not take
     auto *nameField = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
     const QString name = QFileInfo(path).fileName();
     if (nameField && nameField->text() != name)
