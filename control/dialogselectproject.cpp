@@ -1,9 +1,17 @@
 #include "dialogselectproject.h"
 #include "ui_dialogselectproject.h"
 
+#include "projecttransfer.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QMessageBox>
+
+#include <cstdio>
+
+// Shown for every download that did not end in a stored package.
+static const char downloadFailedText[] = "Herunterladen fehlgeschlagen!";
 
 static QHostAddress plainAddress(const QHostAddress &address)
 {
@@ -35,6 +43,8 @@ DialogSelectProject::DialogSelectProject(QWidget *parent, const QString &program
 
 DialogSelectProject::~DialogSelectProject()
 {
+    if (m_part.isOpen())
+        dropPartFile();
     delete ui;
 }
 
@@ -48,13 +58,6 @@ void DialogSelectProject::addRow(const QString &text)
 {
     auto *row = new QListWidgetItem(text, ui->listWidget);
     row->setFont(m_listFont);
-}
-
-bool DialogSelectProject::isPlainProjectName(const QString &name)
-{
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
-        && !name.contains(QLatin1Char(':'));
 }
 
 bool DialogSelectProject::typedPeer(QHostAddress *address, quint16 *port) const
@@ -86,54 +89,72 @@ void DialogSelectProject::acknowledge()
     QHostAddress address;
     quint16 port = 0;
     if (typedPeer(&address, &port))
-        m_socket.writeDatagram(QByteArray::number(m_target.size()), address, port);
+        m_socket.writeDatagram(QByteArray::number(m_part.size()), address, port);
 }
 
-// Ends a transfer that cannot go on; the partial package is not kept, so it
-// never shows up in the list as a project that does not open.
+void DialogSelectProject::dropPartFile()
+{
+    if (m_part.fileName().isEmpty())
+        return;
+    m_part.close();
+    m_part.remove();
+}
+
+// Ends a transfer that cannot go on: the partial package goes, a package
+// stored under that name before stays, and the user learns of it once the
+// datagrams waiting now are read.
 void DialogSelectProject::stopTransfer(const char *why)
 {
     qDebug() << "Transfer stopped:" << why;
-    m_target.close();
-    m_target.remove();
+    dropPartFile();
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            QMessageBox box(this);
+            box.setText(QString::fromUtf8(downloadFailedText));
+            box.exec();
+        },
+        Qt::QueuedConnection);
 }
 
 bool DialogSelectProject::takeStartReply(const QByteArray &datagram)
 {
-    QByteArray bytes = datagram;
-    const int zero = bytes.indexOf('\0');
-    if (zero >= 0)
-        bytes.truncate(zero);
-    const QString text = QString::fromLatin1(bytes);
-    qDebug() << "First Data" << text;
-
-    const QStringList parts = text.split(QLatin1Char('='), Qt::KeepEmptyParts);
-    if (parts.size() < 2) {
-        qDebug() << "Start reply without a size dropped";
-        return false;
-    }
-    bool ok = false;
-    const int size = parts.at(1).toInt(&ok, 10);
-    if (!ok || size <= 0) {
-        qDebug() << "Start reply without a usable size dropped";
-        return false;
-    }
-    const QString name = parts.at(0);
-    if (!isPlainProjectName(name)) {
-        qDebug() << "Start reply with a name that is no plain file name dropped";
+    qDebug() << "First Data" << projectDatagramText(datagram);
+    QString name;
+    qint32 size = 0;
+    if (!parseStartReply(datagram, &name, &size)) {
+        qDebug() << "Start reply without a plain name and a usable size dropped";
         return false;
     }
 
     ui->progressBarState->setMaximum(100);
     m_announcedSize = size;
     m_projectName = name;
-    m_target.close();
-    m_target.setFileName(m_projectsFolder + name + QStringLiteral(".kvod"));
-    qDebug() << "Filename set to " << m_target.fileName();
+    dropPartFile(); // a transfer still under way is given up
+    m_targetPath = m_projectsFolder + name + QStringLiteral(".kvod");
+    m_part.setFileName(m_targetPath + QStringLiteral(".~part"));
+    qDebug() << "Filename set to " << m_targetPath;
     m_headerExpected = false;
-    if (!m_target.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        // Nothing is asked for, so the designer sends nothing more.
+    if (!m_part.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         qDebug() << "ERROR: File can not open!";
+        stopTransfer("the package cannot be written");
+        return false;
+    }
+    return true;
+}
+
+// The complete package replaces the target; false when it does not read as a
+// package or cannot take the target's place.
+bool DialogSelectProject::finishTransfer()
+{
+    m_part.close();
+    if (!isProjectPackage(m_part.fileName())) {
+        stopTransfer("the received bytes are no package");
+        return false;
+    }
+    if (std::rename(QFile::encodeName(m_part.fileName()).constData(), QFile::encodeName(m_targetPath).constData())
+        != 0) {
+        stopTransfer("the package cannot take the place of the stored one");
         return false;
     }
     return true;
@@ -148,19 +169,23 @@ void DialogSelectProject::takeChunk(const QByteArray &datagram, bool *completed)
         stopTransfer("no data before the announced size");
         return;
     }
-    // Whatever would make the file longer than announced is not written.
-    const QByteArray bytes = datagram.left(int(m_announcedSize - m_target.size()));
-    if (m_target.write(bytes) != bytes.size() || !m_target.flush()) {
+    // The replies carry no offsets: more bytes than announced means a chunk
+    // came twice or belongs to another transfer.
+    if (datagram.size() > m_announcedSize - m_part.size()) {
+        stopTransfer("more data than announced");
+        return;
+    }
+    if (m_part.write(datagram) != datagram.size() || !m_part.flush()) {
         stopTransfer("the package cannot be written");
         return;
     }
-    const qint64 length = m_target.size();
+    const qint64 length = m_part.size();
     qDebug() << "Bytes to end:" << m_announcedSize << "Bytes this time" << datagram.size();
     ui->progressBarState->setValue(int(length * 100 / m_announcedSize));
     if (length == m_announcedSize) {
-        m_target.close();
-        addRow(m_projectName + QStringLiteral(".kvod"));
         *completed = true;
+        if (finishTransfer())
+            addRow(m_projectName + QStringLiteral(".kvod"));
         return;
     }
     acknowledge();
@@ -189,7 +214,7 @@ void DialogSelectProject::readReady()
                 acknowledge();
             continue;
         }
-        if (!m_target.isOpen())
+        if (!m_part.isOpen())
             continue; // no transfer under way
         bool completed = false;
         takeChunk(datagram, &completed);

@@ -16,6 +16,7 @@ class DialogSelectProject;
 // downloads more from a designer that serves its open project over UDP: it
 // asks "START", then for every chunk by the number of bytes it holds so far,
 // until the announced size has arrived. A click on a row chooses that package.
+// A transfer that fails says so in a box and leaves the stored packages alone.
 class DialogSelectProject : public QDialog
 {
     Q_OBJECT
@@ -36,10 +37,6 @@ public:
     bool headerExpected() const { return m_headerExpected; }
     qint32 announcedSize() const { return m_announcedSize; }
 
-    // The project name of a start reply, when it may become a file name in
-    // the projects folder.
-    static bool isPlainProjectName(const QString &name);
-
 public slots:
     void readReady();
     void on_pushButtonDownload_clicked();
@@ -49,7 +46,9 @@ private:
     bool typedPeer(QHostAddress *address, quint16 *port) const;
     bool takeStartReply(const QByteArray &datagram);
     void takeChunk(const QByteArray &datagram, bool *completed);
+    bool finishTransfer();
     void stopTransfer(const char *why);
+    void dropPartFile();
     void acknowledge();
     void addRow(const QString &text);
 
@@ -60,5 +59,9 @@ private:
     QUdpSocket m_socket;
     bool m_headerExpected = false;
     qint32 m_announcedSize = 0;
-    QFile m_target;
+    // The package arrives in m_part, a file beside the target, and takes the
+    // target's place only when it is complete: a failed transfer leaves a
+    // package stored before untouched.
+    QString m_targetPath;
+    QFile m_part;
 };

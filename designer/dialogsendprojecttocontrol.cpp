@@ -112,25 +112,7 @@ bool DialogSendProjectToControl::isLocalPeer(const QHostAddress &sender,
     return false;
 }
 
-DialogSendProjectToControl::Request DialogSendProjectToControl::parseRequest(const QByteArray &datagram)
-{
-    QByteArray bytes = datagram.left(maxRequestSize);
-    const int zero = bytes.indexOf('\0');
-    if (zero >= 0)
-        bytes.truncate(zero);
-    const QString text = QString::fromLatin1(bytes);
-    Request request;
-    if (text == QLatin1String("START")) {
-        request.start = true;
-        return request;
-    }
-    bool ok = false;
-    const int offset = text.trimmed().toInt(&ok, 10);
-    request.offset = ok ? offset : 0;
-    return request;
-}
-
-QByteArray DialogSendProjectToControl::answer(const Request &request)
+QByteArray DialogSendProjectToControl::answer(const ProjectRequest &request)
 {
     const qint64 size = packageFile.isOpen() ? packageFile.size() : 0;
     if (request.start) {
@@ -168,6 +150,6 @@ void DialogSendProjectToControl::readReady()
             qDebug() << "Request from" << sender.toString() << "dropped: not on a local network";
             continue;
         }
-        socket.writeDatagram(answer(parseRequest(datagram)), sender, senderPort);
+        socket.writeDatagram(answer(parseProjectRequest(datagram)), sender, senderPort);
     }
 }

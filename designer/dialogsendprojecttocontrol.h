@@ -1,5 +1,7 @@
 #pragma once
 
+#include "projecttransfer.h"
+
 #include <QDialog>
 #include <QFile>
 #include <QHostAddress>
@@ -24,7 +26,7 @@ class DialogSendProjectToControl : public QDialog
 public:
     static const quint16 serverPort = 64402;
     static const int chunkSize = 2048;
-    static const int maxRequestSize = 4096;
+    static const int maxRequestSize = projectDatagramLimit;
 
     explicit DialogSendProjectToControl(QWidget *parent = nullptr);
     ~DialogSendProjectToControl() override;
@@ -34,14 +36,6 @@ public:
     // The package holds the controller login, so only loopback senders and
     // senders inside a subnet of one of the PC's own interfaces are answered.
     static bool isLocalPeer(const QHostAddress &sender, const QList<QNetworkAddressEntry> &entries);
-
-    // What a request asks for: the start reply, or the chunk at an offset.
-    struct Request
-    {
-        bool start = false;
-        qint64 offset = 0;
-    };
-    static Request parseRequest(const QByteArray &datagram);
 
 public slots:
     void readReady();
@@ -55,7 +49,7 @@ private:
     };
     void buildForm();
     QString addressText() const;
-    QByteArray answer(const Request &request);
+    QByteArray answer(const ProjectRequest &request);
 
     Form *form;
     QUdpSocket socket;

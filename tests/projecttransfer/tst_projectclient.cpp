@@ -1,4 +1,5 @@
 #include "dialogselectproject.h"
+#include "modalhelper.h"
 #include "udppeer.h"
 
 #include <QListWidget>
@@ -23,7 +24,8 @@ private slots:
     void downloads();
     void badStartReplies_data();
     void badStartReplies();
-    void chunkPastTheAnnouncedSize();
+    void failedTransfersKeepTheStoredPackage_data();
+    void failedTransfersKeepTheStoredPackage();
     void emptyChunkStopsTheTransfer();
     void targetThatCannotBeOpened();
 
@@ -32,6 +34,11 @@ private:
     // The designer's next request; empty on time-out.
     QByteArray request();
     QStringList rows() const;
+    QStringList projectFiles() const;
+    // Plays the designer: announces `announced` bytes and answers every
+    // chunk request from `bytes`, each chunk sent `copies` times, until `done`;
+    // false when `done` does not come true.
+    bool serve(const QByteArray &bytes, int announced, int copies, const std::function<bool()> &done);
     QByteArray stored(const QString &name) const;
     void store(const QString &name, const QByteArray &bytes) const;
 
@@ -47,6 +54,18 @@ static QByteArray patternBytes(int size)
     for (int i = 0; i < size; ++i)
         bytes[i] = char((i * 13 + i / 512) & 0xff);
     return bytes;
+}
+
+// A package of exactly `size` bytes: a head with one entry, then its bytes.
+static QByteArray packageBytes(int size, char salt = 0)
+{
+    QByteArray head = "SOH\nVersion:2.01c\nSOFAT\nproject|0000000\nEOFAT\nEOH\n";
+    const int dataSize = size - head.size();
+    head.replace("0000000", QByteArray::number(dataSize).rightJustified(7, '0'));
+    QByteArray data = patternBytes(dataSize);
+    for (char &c : data)
+        c = char(c ^ salt);
+    return head + data;
 }
 
 void TestProjectClient::init()
@@ -71,6 +90,33 @@ QStringList TestProjectClient::rows() const
     for (int i = 0; i < list->count(); ++i)
         texts << list->item(i)->text();
     return texts;
+}
+
+QStringList TestProjectClient::projectFiles() const
+{
+    return QDir(m_dir->filePath("projects")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+bool TestProjectClient::serve(const QByteArray &bytes, int announced, int copies,
+                              const std::function<bool()> &done)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > 10000)
+            return false;
+        QByteArray asked;
+        quint16 from = 0;
+        if (!m_designer->receive(&asked, &from, 20))
+            continue;
+        if (asked == "START") {
+            m_designer->send("Haus=" + QByteArray::number(announced), from);
+            continue;
+        }
+        for (int i = 0; i < copies; ++i)
+            m_designer->send(bytes.mid(asked.toInt(), 2048), from);
+    }
+    return true;
 }
 
 QByteArray TestProjectClient::stored(const QString &name) const
@@ -166,8 +212,8 @@ void TestProjectClient::downloads()
     QFETCH(QList<int>, acks);
     QFETCH(bool, alreadyListed);
     if (alreadyListed)
-        store("Haus.kvod", QByteArray(9000, 'o'));
-    const QByteArray package = patternBytes(size);
+        store("Haus.kvod", packageBytes(9000, 'o'));
+    const QByteArray package = packageBytes(size);
     UdpPeer stranger;
     QVERIFY(stranger.bind());
 
@@ -183,13 +229,14 @@ void TestProjectClient::downloads()
         stranger.send(QByteArray(10, 'x'), DialogSelectProject::clientPort);
         m_designer->send(package.mid(ack, 2048), DialogSelectProject::clientPort);
     }
-    QTRY_COMPARE(stored("Haus.kvod"), package);
+    QTRY_COMPARE(rows(), alreadyListed ? QStringList({"Haus.kvod", "Haus.kvod"}) : QStringList({"Haus.kvod"}));
+    QCOMPARE(stored("Haus.kvod"), package);
+    QCOMPARE(projectFiles(), QStringList{"Haus.kvod"});
     // No acknowledgement after the last chunk.
     QVERIFY(m_designer->drain(150).isEmpty());
     QCOMPARE(m_dialog->findChild<QProgressBar *>("progressBarState")->value(), 100);
     QCOMPARE(m_dialog->announcedSize(), size);
     QCOMPARE(m_dialog->projectName(), QString("Haus"));
-    QCOMPARE(rows(), alreadyListed ? QStringList({"Haus.kvod", "Haus.kvod"}) : QStringList({"Haus.kvod"}));
 }
 
 void TestProjectClient::badStartReplies_data()
@@ -218,66 +265,93 @@ void TestProjectClient::badStartReplies()
     // Dropped: nothing asked, nothing written, still waiting for a start reply.
     QVERIFY(m_designer->drain(150).isEmpty());
     QVERIFY(m_dialog->headerExpected());
-    QCOMPARE(QDir(m_dir->filePath("projects")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-             QStringList());
+    QCOMPARE(projectFiles(), QStringList());
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"projects"}));
 
-    m_designer->send("Gut=10", DialogSelectProject::clientPort);
+    const QByteArray package = packageBytes(60);
+    m_designer->send("Gut=60", DialogSelectProject::clientPort);
     QCOMPARE(request(), QByteArray("0"));
-    m_designer->send("0123456789", DialogSelectProject::clientPort);
-    QTRY_COMPARE(stored("Gut.kvod"), QByteArray("0123456789"));
-    QCOMPARE(rows(), QStringList({"Gut.kvod"}));
+    m_designer->send(package, DialogSelectProject::clientPort);
+    QTRY_COMPARE(rows(), QStringList({"Gut.kvod"}));
+    QCOMPARE(stored("Gut.kvod"), package);
 }
 
-void TestProjectClient::chunkPastTheAnnouncedSize()
+void TestProjectClient::failedTransfersKeepTheStoredPackage_data()
 {
+    // What the designer sends: the bytes it serves, the size it announces
+    // and how often each answer arrives.
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("announced");
+    QTest::addColumn<int>("copies");
+
+    const QByteArray package = packageBytes(5000);
+    QTest::newRow("announces more than it sends") << package.left(3000) << 5000 << 1;
+    QTest::newRow("every chunk twice") << package << 5000 << 2;
+    QTest::newRow("chunk past the announced size") << package << 100 << 1;
+    QTest::newRow("no package") << patternBytes(3000) << 3000 << 1;
+}
+
+void TestProjectClient::failedTransfersKeepTheStoredPackage()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, announced);
+    QFETCH(int, copies);
+    const QByteArray stored = packageBytes(7000, 'o');
+    store("Haus.kvod", stored);
+    ModalHelper modal;
+
     startDownload();
-    QCOMPARE(request(), QByteArray("START"));
-    m_designer->send("Haus=100", DialogSelectProject::clientPort);
-    QCOMPARE(request(), QByteArray("0"));
-    const QByteArray chunk = patternBytes(2048);
-    m_designer->send(chunk, DialogSelectProject::clientPort);
-    QTRY_COMPARE(rows(), QStringList({"Haus.kvod"}));
-    QCOMPARE(stored("Haus.kvod"), chunk.left(100));
-    QVERIFY(m_designer->drain(150).isEmpty());
+    // Served until the dialog reports or the list or the stored file changes.
+    QVERIFY(serve(bytes, announced, copies, [&] {
+        return modal.count() > 0 || rows() != QStringList{"Haus.kvod"} || this->stored("Haus.kvod") != stored;
+    }));
+    QCOMPARE(this->stored("Haus.kvod"), stored);
+    QCOMPARE(rows(), QStringList{"Haus.kvod"});
+    QCOMPARE(projectFiles(), QStringList{"Haus.kvod"});
+    QCOMPARE(modal.last().className, QString("QMessageBox"));
+    QCOMPARE(modal.last().text, QString("Herunterladen fehlgeschlagen!"));
 }
 
 void TestProjectClient::emptyChunkStopsTheTransfer()
 {
     // A designer whose package is shorter than it announced answers the next
     // offset with nothing; asking again would never end.
+    ModalHelper modal;
     startDownload();
     QCOMPARE(request(), QByteArray("START"));
     m_designer->send("Haus=5000", DialogSelectProject::clientPort);
     QCOMPARE(request(), QByteArray("0"));
-    m_designer->send(patternBytes(2048), DialogSelectProject::clientPort);
+    m_designer->send(packageBytes(5000).left(2048), DialogSelectProject::clientPort);
     QCOMPARE(request(), QByteArray("2048"));
     m_designer->send(QByteArray(), DialogSelectProject::clientPort);
-    QVERIFY(m_designer->drain(200).isEmpty());
+    QVERIFY(modal.waitFor(1));
+    QVERIFY(m_designer->drain(150).isEmpty());
     QCOMPARE(rows(), QStringList());
-    QVERIFY(!QFile::exists(m_dir->filePath("projects/Haus.kvod")));
+    QCOMPARE(projectFiles(), QStringList());
 
     // A new download starts afresh.
+    const QByteArray package = packageBytes(70);
     m_dialog->findChild<QPushButton *>("pushButtonDownload")->click();
     QCOMPARE(request(), QByteArray("START"));
-    m_designer->send("Haus=3", DialogSelectProject::clientPort);
+    m_designer->send("Haus=70", DialogSelectProject::clientPort);
     QCOMPARE(request(), QByteArray("0"));
-    m_designer->send("abc", DialogSelectProject::clientPort);
-    QTRY_COMPARE(stored("Haus.kvod"), QByteArray("abc"));
+    m_designer->send(package, DialogSelectProject::clientPort);
+    QTRY_COMPARE(rows(), QStringList{"Haus.kvod"});
+    QCOMPARE(stored("Haus.kvod"), package);
+    QCOMPARE(modal.count(), 1);
 }
 
 void TestProjectClient::targetThatCannotBeOpened()
 {
+    // A folder in the package's place: the package arrives but cannot take it.
     QVERIFY(QDir().mkpath(m_dir->filePath("projects/Haus.kvod")));
+    ModalHelper modal;
     startDownload();
-    QCOMPARE(request(), QByteArray("START"));
-    m_designer->send("Haus=10", DialogSelectProject::clientPort);
-    // Nothing is asked for, so the designer sends nothing more.
-    QVERIFY(m_designer->drain(150).isEmpty());
-    QVERIFY(!m_dialog->headerExpected());
-    m_designer->send("0123456789", DialogSelectProject::clientPort);
-    QVERIFY(m_designer->drain(150).isEmpty());
+    QVERIFY(serve(packageBytes(100), 100, 1, [&modal] { return modal.count() > 0; }));
+    QCOMPARE(modal.last().text, QString("Herunterladen fehlgeschlagen!"));
     QVERIFY(QFileInfo(m_dir->filePath("projects/Haus.kvod")).isDir());
+    QCOMPARE(projectFiles(), QStringList{"Haus.kvod"});
+    QCOMPARE(rows(), QStringList());
 }
 
 QTEST_MAIN(TestProjectClient)
