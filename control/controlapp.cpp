@@ -54,8 +54,6 @@ int runControl(int argc, char **argv)
     QApplication app(argc, argv);
     initControlResources();
 
-    seedPageIds();
-
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("fusion")));
     QString sheet;
     if (!loadControlStyleSheet(&sheet))

@@ -21,8 +21,6 @@ int runDesigner(int argc, char **argv)
     QApplication app(argc, argv);
     initDesignerResources();
 
-    seedPageIds();
-
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("fusion")));
     QString sheet;
     if (!loadDesignerStyleSheet(&sheet))

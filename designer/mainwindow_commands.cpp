@@ -122,16 +122,8 @@ void MainWindow::on_pushButtonCut_clicked()
 
 void MainWindow::on_pushButtonPaste_clicked()
 {
-    Page *page = currentPage();
-    if (!page)
-        return;
-    page->pasteItem();
-    // Pasted items take page choices like items added by hand.
-    const QList<QGraphicsItem *> selected = page->scene()->selectedItems();
-    for (QGraphicsItem *graphicsItem : selected) {
-        if (auto *item = dynamic_cast<Item *>(graphicsItem))
-            item->setLoaded(true);
-    }
+    if (Page *page = currentPage())
+        page->pasteItem();
 }
 
 void MainWindow::on_pushButtonDelete_clicked()

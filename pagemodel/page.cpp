@@ -13,12 +13,29 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QScrollBar>
-#include <cstdlib>
+#include <algorithm>
 
 namespace {
 
 const char IdAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+
+// Page links name their target by id, so a new page never gets the id of a
+// page of the project. The generator seeds itself from the system; a
+// generator seeded by the time of day repeats its ids in every run.
+QString newPageId(const QList<Page *> *pages)
+{
+    for (;;) {
+        QString id;
+        for (int i = 0; i < 16; ++i)
+            id += QLatin1Char(IdAlphabet[QRandomGenerator::global()->bounded(36)]);
+        const bool taken = pages && std::any_of(pages->cbegin(), pages->cend(),
+                                                [&id](const Page *page) { return page->id() == id; });
+        if (!taken)
+            return id;
+    }
+}
 
 Item *makeItem(int kind, QList<Module *> *modules, QList<Page *> *pages)
 {
@@ -68,9 +85,7 @@ Page::Page(QList<Module *> *modules, QList<Page *> *pages, QWidget *parent)
     m_view.setVisible(true);
     connect(&m_view, &GraphicsView::keyPressed, this, &Page::keyPressed);
 
-    // The programs seed the generator with the time of day at start.
-    for (int i = 0; i < 16; ++i)
-        m_id += QLatin1Char(IdAlphabet[std::rand() % 36]);
+    m_id = newPageId(m_pages);
     m_name = QStringLiteral("Neue Seite");
     setToolTip(m_id);
     connect(m_scene, &QGraphicsScene::selectionChanged, this, &Page::selectionChanged);
@@ -312,8 +327,11 @@ void Page::pasteItem()
         if (Item *item = addItemFromXml(nodes.at(i)))
             made.append(item);
     }
-    for (Item *item : made)
+    // Pasted items take page choices in their frames like items added by hand.
+    for (Item *item : made) {
+        item->setLoaded(true);
         item->setSelected(true);
+    }
 }
 
 void Page::keyPressed(QKeyEvent *event)
@@ -354,7 +372,8 @@ void Page::paintBackground(const QSize &size)
 void Page::setBackground(const QString &file)
 {
     const QString plain = plainPictureName(file);
-    m_backgroundIcon = plain.isEmpty() ? QIcon(QStringLiteral(":/images/noicon"))
+    // A page without a background has none: no placeholder picture.
+    m_backgroundIcon = plain.isEmpty() ? QIcon()
                                        : QIcon(PictureFolders::backgroundProject() + QLatin1Char('/') + plain);
     m_backgroundFromProject = file.startsWith(QLatin1String("project/"));
     m_backgroundFile = file;

@@ -2,17 +2,7 @@
 
 #include <QByteArray>
 #include <QFile>
-#include <QTime>
 #include <QtGlobal>
-
-void seedPageIds()
-{
-    const QTime now = QTime::currentTime();
-    QT_WARNING_PUSH
-    QT_WARNING_DISABLE_DEPRECATED
-    qsrand(now.isValid() ? uint(now.msecsSinceStartOfDay()) : 0u);
-    QT_WARNING_POP
-}
 
 bool readStyleSheet(QString *sheet, const QString &mainSheet, const QString &platformSheet)
 {

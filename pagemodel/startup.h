@@ -4,9 +4,6 @@
 
 // Start-up steps the designer and the viewer share.
 
-// Seeds the generator the page ids are drawn from with the time of day.
-void seedPageIds();
-
 // The application style sheet: the main sheet, two line ends, then the
 // platform sheet up to its first zero byte. False when either cannot be read.
 bool readStyleSheet(QString *sheet, const QString &mainSheet, const QString &platformSheet);

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QInputDialog>
@@ -87,6 +88,7 @@ private slots:
     void itemGoesToCurrentPage();
     void frameShownForOneSelectedItem();
     void copyPasteCutDelete();
+    void pastedItemsTakePageChoices_data();
     void pastedItemsTakePageChoices();
     void align_data();
     void align();
@@ -429,17 +431,38 @@ void TestDesignerWindow::copyPasteCutDelete()
     QCOMPARE(page->items().size(), 1);
 }
 
+void TestDesignerWindow::pastedItemsTakePageChoices_data()
+{
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("tool button") << false;
+    QTest::newRow("Ctrl+V") << true;
+}
+
 void TestDesignerWindow::pastedItemsTakePageChoices()
 {
+    QFETCH(bool, byKey);
     MainWindow w(true);
     w.on_menuPageAdd_triggered();
+    w.on_menuPageAdd_triggered();
+    Page *page = w.pages[0];
+    tabs(w)->setCurrentWidget(page);
     w.on_pushButtonAddPageChange_clicked();
     w.on_pushButtonCopy_clicked();
-    w.on_pushButtonPaste_clicked();
-    const QList<Item *> items = w.pages[0]->items();
-    QCOMPARE(items.size(), 2);
-    for (Item *item : items)
-        QVERIFY(item->loaded());
+    if (byKey)
+        QTest::keyClick(page->view(), Qt::Key_V, Qt::ControlModifier);
+    else
+        w.on_pushButtonPaste_clicked();
+
+    const QList<QGraphicsItem *> pasted = page->scene()->selectedItems();
+    QCOMPARE(pasted.size(), 1);
+    auto *item = dynamic_cast<Item *>(pasted.first());
+    QVERIFY(item->loaded());
+    // The page chosen in the pasted item's frame becomes its link.
+    item->refreshFrame();
+    auto *pageBox = item->frame()->findChild<QComboBox *>(QStringLiteral("comboBoxPage"));
+    QVERIFY(pageBox);
+    pageBox->setCurrentIndex(2);
+    QCOMPARE(item->frame()->page_id, w.pages[1]->id());
 }
 
 void TestDesignerWindow::align_data()

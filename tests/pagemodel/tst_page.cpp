@@ -84,13 +84,13 @@ void TestPage::newPage()
 
 void TestPage::idsDiffer()
 {
+    // The C library's generator starts alike in every run of a program; the
+    // ids must not follow it.
     std::srand(1);
     Page a(&fx->modules, &fx->pages);
+    std::srand(1);
     Page b(&fx->modules, &fx->pages);
     QVERIFY(a.id() != b.id());
-    std::srand(1);
-    Page c(&fx->modules, &fx->pages);
-    QCOMPARE(c.id(), a.id()); // drawn from the program's seeded generator
 }
 
 void TestPage::addItem()
@@ -502,6 +502,12 @@ void TestPage::selection()
 void TestPage::background()
 {
     page->setSceneSize(1.0, 40, 30);
+    // Opening a page without a background sets an empty name: nothing is drawn.
+    page->setBackground("");
+    QCOMPARE(page->scene()->backgroundBrush().style(), Qt::NoBrush);
+    QVERIFY(page->backgroundIcon().isNull());
+    QVERIFY(page->backgroundFile().isEmpty());
+
     fx->picture("background/project/bg.png", Qt::red, 20);
     page->setBackground("project/bg.png");
     QCOMPARE(page->backgroundFile(), QString("bg.png"));
