@@ -202,6 +202,20 @@ QString MainWindow::projectDocument(QStringList *files) const
     return doc.toString(1);
 }
 
+// The pictures the pages use that are not in the used-files list: found in
+// neither picture folder, they cannot go into the package.
+static QStringList unpackedPictures(const QList<Page *> &pages, const QStringList &files)
+{
+    QStringList missing;
+    for (const Page *page : pages) {
+        for (const QString &name : page->usedPictures()) {
+            if (!files.contains(name) && !missing.contains(name))
+                missing.append(name);
+        }
+    }
+    return missing;
+}
+
 bool MainWindow::save(const QString &path, bool temporary)
 {
     // The package is written under a second name and takes the place of the
@@ -257,6 +271,10 @@ bool MainWindow::save(const QString &path, bool temporary)
     if (ok) {
         // The writer may have ended between the last title and the last check.
         setWindowTitle(QStringLiteral("Speichern: 100 %"));
+        const QStringList missing = unpackedPictures(pages, files);
+        if (!missing.isEmpty())
+            showDesignerError(QStringLiteral("Diese Bilder wurden nicht gefunden und fehlen im Projekt:\n")
+                              + missing.join(QLatin1Char('\n')));
     } else {
         QFile::remove(partPath);
         setWindowTitle(titleBefore);

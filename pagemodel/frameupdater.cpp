@@ -51,17 +51,25 @@ void findPicture(PictureRecord &record)
     }
 }
 
+// The name under which a used picture is listed for the package; empty for a
+// name that is no plain file name.
+QString listedName(const PictureRecord &record)
+{
+    const QString plain = plainPictureName(record.file);
+    return plain.isEmpty() ? QString() : QStringLiteral("icons/project/") + plain;
+}
+
 // Lists a used picture for the package. The package is filled from the project
 // picture folder, so a picture found only in the picture folder is copied there
 // first, and a picture that is in neither is left out.
 void listPicture(const PictureRecord &record, QStringList *files)
 {
-    const QString plain = plainPictureName(record.file);
-    if (plain.isEmpty() || !files)
+    const QString name = listedName(record);
+    if (name.isEmpty() || !files)
         return;
-    const QString name = QStringLiteral("icons/project/") + plain;
     if (files->contains(name))
         return;
+    const QString plain = plainPictureName(record.file);
     if (!QFileInfo::exists(PictureFolders::iconsProject() + QLatin1Char('/') + plain)
         && !PictureFolders::copyToProject(PictureFolders::icons(), plain))
         return;
@@ -129,6 +137,17 @@ void FrameUpdater::save(QDomDocument doc, QDomElement component, QStringList *fi
     listPicture(image_inactive, files);
     listPicture(image_unknown, files);
     appendElement(doc, component, QStringLiteral("port"), port);
+}
+
+QStringList FrameUpdater::usedPictures() const
+{
+    QStringList names;
+    for (const PictureRecord *record : {&image_active, &image_inactive, &image_unknown}) {
+        const QString name = listedName(*record);
+        if (!name.isEmpty())
+            names.append(name);
+    }
+    return names;
 }
 
 void FrameUpdater::load(const QDomNode &component)

@@ -29,6 +29,9 @@ public:
     ~FrameUpdater() override;
 
     virtual void save(QDomDocument doc, QDomElement component, QStringList *files);
+    // The pictures the item uses, named as save() lists them for the package
+    // whether or not they can be found.
+    QStringList usedPictures() const;
     virtual void refresh();
     void load(const QDomNode &component);
 

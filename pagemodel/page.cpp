@@ -172,15 +172,34 @@ void Page::save(QDomDocument doc, QDomElement parent, QStringList *files)
     }
 
     // Only a background that is in the project background folder can be packed.
-    const QString plain = plainPictureName(m_backgroundFile);
-    if (plain.isEmpty() || !files)
+    const QString name = listedBackground();
+    if (name.isEmpty() || !files)
         return;
-    const QString name = QStringLiteral("background/project/") + plain;
     if (files->contains(name))
         return;
+    const QString plain = plainPictureName(m_backgroundFile);
     if (QFileInfo::exists(PictureFolders::backgroundProject() + QLatin1Char('/') + plain)
         || PictureFolders::copyToProject(PictureFolders::background(), plain))
         files->append(name);
+}
+
+QString Page::listedBackground() const
+{
+    const QString plain = plainPictureName(m_backgroundFile);
+    return plain.isEmpty() ? QString() : QStringLiteral("background/project/") + plain;
+}
+
+QStringList Page::usedPictures() const
+{
+    QStringList names;
+    const QString background = listedBackground();
+    if (!background.isEmpty())
+        names.append(background);
+    for (const Item *item : items()) {
+        if (const FrameUpdater *frame = item->frame())
+            names += frame->usedPictures();
+    }
+    return names;
 }
 
 void Page::setPortState(const QString &object, int port, bool output, double value)

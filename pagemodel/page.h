@@ -44,6 +44,9 @@ public:
     // the stacking order survives a save and reopen.
     QList<Item *> addItemsFromXml(const QDomElement &components);
     void save(QDomDocument doc, QDomElement parent, QStringList *files);
+    // The pictures of the page and its items, named as save() lists them for
+    // the package whether or not they can be found.
+    QStringList usedPictures() const;
 
     void setPortState(const QString &object, int port, bool output, double value);
     void lockItems();
@@ -79,6 +82,7 @@ protected:
 private:
     QList<Item *> selectedItems() const;
     void paintBackground(const QSize &size);
+    QString listedBackground() const;
 
     int m_width = 0;
     int m_height = 0;

@@ -101,6 +101,7 @@ private slots:
     void packageLayout();
     void documentLayout();
     void emptyProject();
+    void missingPicturesAreNamed();
     void temporarySaveKeepsName();
     void saveReplacesPackage();
     void saveCannotOpen_data();
@@ -334,6 +335,33 @@ void TestDesignerProject::emptyProject()
     KVOFat fat;
     QVERIFY(fat.open(file, false));
     QVERIFY(fat.read(QStringLiteral("project")).contains(" <Pages/>\n"));
+}
+
+void TestDesignerProject::missingPicturesAreNamed()
+{
+    MainWindow w(true);
+    writePicture(PictureFolders::iconsProject() + QStringLiteral("/lamp.png"), Qt::yellow);
+    w.on_menuPageAdd_triggered();
+    w.pages[0]->setBackground(QStringLiteral("weg.png"));
+    w.on_pushButtonAddStatePicture_clicked();
+    FrameUpdater *frame = w.pages[0]->items()[0]->frame();
+    frame->image_active.file = QStringLiteral("lamp.png");
+    frame->image_inactive.file = QStringLiteral("fehlt.png");
+    frame->image_unknown.file = QStringLiteral("fehlt.png");
+    const QString file = path(QStringLiteral("Haus.kvod"));
+    QVERIFY(takeErrorMessages().isEmpty());
+
+    QVERIFY(w.save(file, false));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Speichern: 100 %"));
+    QCOMPARE(entryNames(file), QStringList({"project", "icons/lamp.png"}));
+    QCOMPARE(takeErrorMessages(), QStringList{"Diese Bilder wurden nicht gefunden und fehlen im Projekt:\n"
+                                              "background/project/weg.png\nicons/project/fehlt.png"});
+
+    // With every picture at hand nothing is said.
+    writePicture(PictureFolders::iconsProject() + QStringLiteral("/fehlt.png"), Qt::gray);
+    writePicture(PictureFolders::backgroundProject() + QStringLiteral("/weg.png"), Qt::blue);
+    QVERIFY(w.save(file, false));
+    QCOMPARE(takeErrorMessages(), QStringList());
 }
 
 void TestDesignerProject::temporarySaveKeepsName()
