@@ -5,6 +5,7 @@
 #include "link.h"
 #include "liveview.h"
 #include "logicmodul.h"
+#include "passwordstore.h"
 #include "port.h"
 #include "simulation.h"
 
@@ -121,6 +122,10 @@ void GraphicsView::startLiveView()
         QMessageBox::warning(this, QStringLiteral("Hinweis"), QString::fromUtf8(refusedWhileSimulating));
         return;
     }
+    // Project files carry no password: the login takes it from the keyring or
+    // the user, as the upload does.
+    if (!PasswordStore::ensurePassword(config, this))
+        return;
     // No init and no reset: the diagram shows the controller's values as they
     // come, and the first value of each output passes on even if unchanged.
     for (GraphicsItem *item : qAsConst(items)) {

@@ -101,8 +101,10 @@ void MainWindow::on_pushButtonSave_clicked()
     if (path.isEmpty())
         return;
     qDebug() << "Save to" << path;
-    ui->tabWidget->setTabText(ui->tabWidget->indexOf(view), QFileInfo(path).fileName());
     view->save(path, true, false);
+    // The view takes the new name only when the file was written.
+    if (view->projectFileName == path)
+        ui->tabWidget->setTabText(ui->tabWidget->indexOf(view), QFileInfo(path).fileName());
     updateButtons();
 }
 

@@ -3,9 +3,12 @@
 #include "kalvomsgclient.h"
 #include "liveview.h"
 #include "modalhelper.h"
+#include "passwordstore.h"
 #include "port.h"
 #include "runfixture.h"
 
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QtTest>
@@ -202,6 +205,43 @@ private slots:
         QTRY_COMPARE(d.server.openConnections(), 0);
         QCOMPARE(modal.count(), 0);
         QVERIFY(d.in->movable);
+    }
+
+    // A reopened project has no password and no keyring may run: the live
+    // view asks in the upload's masked box and keeps the answer for the run.
+    void reopenedProjectAsksForThePassword()
+    {
+        PasswordStore::setKeyringEnabled(false);
+        LiveDiagram d;
+        QVERIFY(d.start());
+        d.view.config.port = 81; // a login of its own in the session's memory
+        d.view.config.password.clear();
+        ModalHelper modal;
+        modal.reject();
+        d.view.startLiveView();
+        QCOMPARE(modal.count(), 1);
+        QCOMPARE(modal.last().className, QString("QInputDialog"));
+        QVERIFY(!d.view.msgClient);
+        QCOMPARE(d.view.simulationState(), 2);
+        QVERIFY(d.in->movable);
+
+        QLineEdit::EchoMode echo = QLineEdit::Normal;
+        modal.handle([&echo](QWidget *w) {
+            auto *dialog = qobject_cast<QInputDialog *>(w);
+            echo = dialog->textEchoMode();
+            dialog->setTextValue("geheim");
+            dialog->accept();
+        });
+        QVERIFY(d.goLive());
+        QCOMPARE(echo, QLineEdit::Password);
+        QCOMPARE(d.server.lines().mid(0, 2), QStringList({"N", "Ladmin=geheim"}));
+
+        d.view.stopSimulation();
+        d.view.config.password.clear(); // as after reopening the project
+        QTRY_COMPARE(d.server.openConnections(), 0);
+        QVERIFY(d.goLive());
+        QCOMPARE(modal.count(), 2);
+        QCOMPARE(d.server.lines().filter("Ladmin=").last(), QString("Ladmin=geheim"));
     }
 };
 

@@ -210,6 +210,25 @@ private slots:
         QCOMPARE(w.currentView()->projectFileName, QStringLiteral("Neues Projekt"));
     }
 
+    void aFailedSaveKeepsTheTabName()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir().mkpath(dir.filePath("weg")));
+        const QString bad = dir.filePath("weg/Haus.kvox");
+        MainWindow w;
+        addBlock(w.currentView(), "AND", "AND1");
+        ModalHelper modal;
+        // The folder goes while the dialog is open, so the write fails.
+        modal.handle([&](QWidget *dialog) {
+            chooseFile(bad)(dialog);
+            QVERIFY(QDir(dir.filePath("weg")).removeRecursively());
+        });
+        click(w, "pushButtonSave");
+        QCOMPARE(boxTexts(modal), QStringList{"Kann die Datei " + bad + " nicht speichern!"});
+        QCOMPARE(tabTexts(w), QStringList{"Neues Projekt"});
+        QCOMPARE(w.currentView()->projectFileName, QStringLiteral("Neues Projekt"));
+    }
+
     void importMergesAndKeepsTheTabName()
     {
         QTemporaryDir dir;
