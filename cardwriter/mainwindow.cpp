@@ -261,7 +261,7 @@ void MainWindow::on_bttnWrite_clicked()
     if (!unpacker.waitForStart()) {
         QMessageBox::critical(nullptr, tr("Datei Fehler"), tr("Das Image enthält keine Daten, die sich entpacken lassen."));
         release();
-        giveUp();
+        finish(false);
         return;
     }
     const quint64 sectors = imageSectors(unpacker.expectedBytes(), m_sectorSize);

@@ -352,15 +352,16 @@ void TestCardWriter::refusals_data()
                                 << "FERTIG.";
     QTest::newRow("wrong head") << "wrong head" << QStringList{"Achtung", "Datei Fehler"}
                                 << "Falsches Format. Kein Kalvo-Image!" << "Analysiere Image File!";
+    // A payload without data to write ends as a refused file does, with "FERTIG.".
     const QString nothing = "Das Image enthält keine Daten, die sich entpacken lassen.";
     QTest::newRow("damaged stream") << "damaged" << QStringList{"Achtung", "Datei Fehler"} << nothing
-                                    << "Analysiere Image File!";
+                                    << "FERTIG.";
     QTest::newRow("payload under 4 bytes") << "short" << QStringList{"Achtung", "Datei Fehler"} << nothing
-                                           << "Analysiere Image File!";
+                                           << "FERTIG.";
     QTest::newRow("no end of head") << "no eoh" << QStringList{"Achtung", "Datei Fehler"} << nothing
-                                    << "Analysiere Image File!";
+                                    << "FERTIG.";
     QTest::newRow("unpacks to nothing") << "empty payload" << QStringList{"Achtung", "Datei Fehler"} << nothing
-                                        << "Analysiere Image File!";
+                                        << "FERTIG.";
     QTest::newRow("larger than the card")
         << "too large" << QStringList{"Achtung", "SD-Karten Error"}
         << "Nicht genug Speicher auf der SD-Karte: \nDateigröße: 4097 sectors \n Verfügbar auf SD-Karte: 4096 sectors \n "
