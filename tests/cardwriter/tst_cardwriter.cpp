@@ -74,6 +74,7 @@ private slots:
     void payloadAsQUncompress();
     void damagedAfterFirstChunks_data();
     void damagedAfterFirstChunks();
+    void longerThanStatedAndThanTheCard();
     void chunks_data();
     void chunks();
     void cancelBetweenChunks_data();
@@ -576,6 +577,31 @@ void TestCardWriter::damagedAfterFirstChunks()
     QVERIFY(card.left(chunk) == payload.left(chunk));
     // The chunk in which the stream breaks off never reaches the card.
     QCOMPARE(card.mid((chunks - 1) * chunk), QByteArray(chunk, Fill));
+}
+
+// The length field is only a guess: a stream that runs past the card is stopped before
+// the chunk that would not fit, with the space box, and the card is given back.
+void TestCardWriter::longerThanStatedAndThanTheCard()
+{
+    Rig rig;
+    const QByteArray payload = DiskFixture::pattern(int(DiskBytes) + 1);
+    const QString path = rig.fx.writeFile("long.zimg", DiskFixture::standardHead() + withLength(qCompress(payload), 1000));
+    MainWindow &w = rig.open({path});
+    ModalScript script;
+    script.answer("Achtung", QMessageBox::Yes);
+    rig.write();
+
+    QCOMPARE(script.titles(), (QStringList{"Achtung", "SD-Karten Error"}));
+    QCOMPARE(script.boxes[1].text, QString("Nicht genug Speicher auf der SD-Karte: \nDateigröße: 4097 sectors \n "
+                                           "Verfügbar auf SD-Karte: 4096 sectors \n Sector größe: 512"));
+    QVERIFY(rig.card() == payload.left(int(DiskBytes)));
+    QCOMPARE(w.status(), MainWindow::Status::Idle);
+    QVERIFY(w.bttnWrite->isEnabled());
+    QVERIFY(!w.bttnCancel->isEnabled());
+    const RawDisk disk = rig.fx.disk();
+    DiskHandle volume = disk.openVolume(rig.fx.device("sdb"));
+    QVERIFY(disk.lockVolume(volume));
+    disk.closeHandle(volume);
 }
 
 void TestCardWriter::chunks_data()
