@@ -580,11 +580,14 @@ void TestCardWriter::damagedAfterFirstChunks()
 }
 
 // The length field is only a guess: a stream that runs past the card is stopped before
-// the chunk that would not fit, with the space box, and the card is given back.
+// the chunk that would not fit, with the space box, and the card is given back. The
+// image is longer than the unpacker may run ahead, so the stated length is all that is
+// known when the write begins.
 void TestCardWriter::longerThanStatedAndThanTheCard()
 {
-    Rig rig;
-    const QByteArray payload = DiskFixture::pattern(int(DiskBytes) + 1);
+    const qint64 cardBytes = 20 * 512 * 1024;
+    Rig rig(true, cardBytes);
+    const QByteArray payload = DiskFixture::pattern(int(cardBytes) + 1);
     const QString path = rig.fx.writeFile("long.zimg", DiskFixture::standardHead() + withLength(qCompress(payload), 1000));
     MainWindow &w = rig.open({path});
     ModalScript script;
@@ -592,9 +595,9 @@ void TestCardWriter::longerThanStatedAndThanTheCard()
     rig.write();
 
     QCOMPARE(script.titles(), (QStringList{"Achtung", "SD-Karten Error"}));
-    QCOMPARE(script.boxes[1].text, QString("Nicht genug Speicher auf der SD-Karte: \nDateigröße: 4097 sectors \n "
-                                           "Verfügbar auf SD-Karte: 4096 sectors \n Sector größe: 512"));
-    QVERIFY(rig.card() == payload.left(int(DiskBytes)));
+    QCOMPARE(script.boxes[1].text, QString("Nicht genug Speicher auf der SD-Karte: \nDateigröße: 20481 sectors \n "
+                                           "Verfügbar auf SD-Karte: 20480 sectors \n Sector größe: 512"));
+    QVERIFY(rig.card() == payload.left(int(cardBytes)));
     QCOMPARE(w.status(), MainWindow::Status::Idle);
     QVERIFY(w.bttnWrite->isEnabled());
     QVERIFY(!w.bttnCancel->isEnabled());
