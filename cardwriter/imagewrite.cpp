@@ -1,57 +1,161 @@
 #include "imagewrite.h"
 
-#include <QTextCodec>
+#include "payloadreader.h"
+
 #include <cstring>
+#include <limits>
 
-QString headLine(const QByteArray &line)
-{
-    QTextDecoder decoder(QTextCodec::codecForName("UTF-8"), QTextCodec::IgnoreHeader);
-    return decoder.toUnicode(line);
-}
+namespace {
 
-bool skipImageHead(QIODevice &image)
-{
-    if (headLine(image.readLine()).trimmed() != QLatin1String("SOH"))
-        return false;
-    // The writer does not look at the tags: only the end of the head matters here.
-    while (!image.atEnd()) {
-        if (headLine(image.readLine()).trimmed() == QLatin1String("EOH"))
-            break;
-    }
-    return true;
-}
+// Chunks in flight at most, the writer's one included, and about the bytes they may hold.
+constexpr qint64 MaxChunksAhead = 8;
+constexpr qint64 ReadAheadBytes = 16 * 1024 * 1024;
 
-QByteArray unpackPayload(QIODevice &image)
-{
-    return qUncompress(image.readAll());
-}
+} // namespace
 
 quint64 imageSectors(quint64 bytes, quint64 sectorSize)
 {
     return sectorSize ? (bytes + sectorSize - 1) / sectorSize : 0;
 }
 
-ChunkRun writeImageChunks(const RawDisk &disk, const DiskHandle &handle, const QByteArray &image,
-                          quint64 sectorSize, const std::function<bool(quint64, quint64)> &afterChunk)
+ImageUnpacker::ImageUnpacker(const QString &path, qint64 payloadOffset, qint64 chunkBytes)
+    : m_file(path), m_chunkBytes(qBound<qint64>(1, chunkBytes, std::numeric_limits<int>::max()))
 {
-    const quint64 bytes = quint64(image.size());
-    const quint64 sectors = imageSectors(bytes, sectorSize);
-    QByteArray tail;
-    for (quint64 position = 0; position < sectors; position += ChunkSectors) {
-        const quint64 count = qMin(sectors - position, ChunkSectors);
-        const quint64 start = position * sectorSize;
-        const quint64 length = count * sectorSize;
-        const char *data = image.constData() + start;
-        if (start + length > bytes) {
-            // Only the last chunk is copied: the rest of its last sector becomes zeros.
-            tail = QByteArray(int(length), '\0');
-            std::memcpy(tail.data(), data, size_t(bytes - start));
-            data = tail.constData();
+    const qint64 buffers = qBound<qint64>(2, ReadAheadBytes / m_chunkBytes, MaxChunksAhead);
+    m_free.resize(size_t(buffers));
+    if (!m_file.open(QIODevice::ReadOnly) || !m_file.seek(payloadOffset)) {
+        m_outcome = Outcome::Refused;
+        return;
+    }
+    m_thread = std::thread(&ImageUnpacker::run, this);
+}
+
+ImageUnpacker::~ImageUnpacker()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+    }
+    m_changed.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+bool ImageUnpacker::takeFreeBuffer(QByteArray &buffer)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_stop || !m_free.empty(); });
+    if (m_stop)
+        return false;
+    buffer = std::move(m_free.front());
+    m_free.pop_front();
+    return true;
+}
+
+void ImageUnpacker::run()
+{
+    PayloadReader reader(m_file);
+    // A chunk is handed out only once the stream has been unpacked correctly past its
+    // end, so that the chunk in which a damaged stream breaks off never reaches the card.
+    QByteArray held;
+    PayloadReader::State state = PayloadReader::State::Unpacking;
+    while (state == PayloadReader::State::Unpacking) {
+        QByteArray buffer;
+        if (!takeFreeBuffer(buffer))
+            return;
+        buffer.resize(int(m_chunkBytes));
+        buffer.resize(int(reader.read(buffer.data(), m_chunkBytes)));
+        state = reader.state();
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stated = reader.statedLength();
+            m_unpacked = reader.unpackedBytes();
+            if (state == PayloadReader::State::Refused) {
+                m_outcome = Outcome::Refused;
+                m_free.push_back(std::move(held));
+                m_free.push_back(std::move(buffer));
+            } else {
+                if (!held.isNull())
+                    m_ready.push_back(std::move(held));
+                held = std::move(buffer);
+                if (state == PayloadReader::State::Complete) {
+                    m_outcome = Outcome::Complete;
+                    (held.isEmpty() ? m_free : m_ready).push_back(std::move(held));
+                }
+            }
         }
-        if (!disk.writeSectors(handle, data, position, count, sectorSize))
+        m_changed.notify_all();
+    }
+}
+
+bool ImageUnpacker::waitForStart()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_changed.wait(lock, [this] { return !m_ready.empty() || m_outcome != Outcome::Running; });
+    return m_outcome != Outcome::Refused && !m_ready.empty();
+}
+
+quint64 ImageUnpacker::expectedBytes() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_outcome == Outcome::Complete ? m_unpacked : m_stated;
+}
+
+bool ImageUnpacker::refused() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_outcome == Outcome::Refused;
+}
+
+bool ImageUnpacker::next(QByteArray &chunk)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (!chunk.isNull()) {
+        m_free.push_back(std::move(chunk));
+        chunk = QByteArray();
+        m_changed.notify_all();
+    }
+    m_changed.wait(lock, [this] { return !m_ready.empty() || m_outcome != Outcome::Running; });
+    if (m_outcome == Outcome::Refused || m_ready.empty())
+        return false;
+    chunk = std::move(m_ready.front());
+    m_ready.pop_front();
+    return true;
+}
+
+namespace {
+
+// The rest of the last sector becomes zeros; the buffer was made for a whole chunk.
+void padToSectors(QByteArray &chunk, quint64 bytes)
+{
+    const int used = chunk.size();
+    if (quint64(used) >= bytes)
+        return;
+    chunk.resize(int(bytes));
+    std::memset(chunk.data() + used, 0, size_t(bytes) - size_t(used));
+}
+
+} // namespace
+
+ChunkRun writeImageChunks(const RawDisk &disk, const DiskHandle &handle, ImageUnpacker &unpacker, quint64 sectorSize,
+                          quint64 availableSectors, const std::function<bool(quint64, quint64)> &afterChunk,
+                          quint64 *reachedSectors)
+{
+    QByteArray chunk;
+    quint64 position = 0;
+    while (unpacker.next(chunk)) {
+        const quint64 count = imageSectors(quint64(chunk.size()), sectorSize);
+        if (position + count > availableSectors) {
+            if (reachedSectors)
+                *reachedSectors = position + count;
+            return ChunkRun::TooLarge;
+        }
+        padToSectors(chunk, count * sectorSize);
+        if (!disk.writeSectors(handle, chunk.constData(), position, count, sectorSize))
             return ChunkRun::Failed;
         if (!afterChunk(position, count))
             return ChunkRun::Stopped;
+        position += count;
     }
-    return ChunkRun::Complete;
+    return unpacker.refused() ? ChunkRun::Damaged : ChunkRun::Complete;
 }

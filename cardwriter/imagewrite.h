@@ -3,20 +3,12 @@
 #include "rawdisk.h"
 
 #include <QByteArray>
-#include <QIODevice>
+#include <QFile>
+#include <condition_variable>
+#include <deque>
 #include <functional>
-
-// The firmware image: a text head from a line "SOH" to a line "EOH", then the card's
-// contents in the form of qCompress (4-byte big-endian length, zlib stream).
-
-// A head line as text. A byte-order mark stays a character of its own, so that it is
-// not taken for part of the white space around "SOH".
-QString headLine(const QByteArray &line);
-// Reads the head of an image open for reading: false when the first line is not "SOH";
-// otherwise skips the lines up to and including "EOH" (or to the end of the file).
-bool skipImageHead(QIODevice &image);
-// Unpacks the rest of the file; empty when it does not unpack.
-QByteArray unpackPayload(QIODevice &image);
+#include <mutex>
+#include <thread>
 
 // Sectors needed for the given number of bytes, the last one filled up with zeros.
 quint64 imageSectors(quint64 bytes, quint64 sectorSize);
@@ -24,11 +16,59 @@ quint64 imageSectors(quint64 bytes, quint64 sectorSize);
 // Sectors written by one system write call.
 constexpr quint64 ChunkSectors = 1024;
 
-enum class ChunkRun { Complete, Stopped, Failed };
+// Unpacks an image's payload in a thread of its own, a few chunks ahead of the writer,
+// so that the disk rarely waits for the unpacker while memory stays at a few chunks
+// whatever the size of the image. The chunks are handed over in order; each is
+// chunkBytes long except the last one.
+class ImageUnpacker
+{
+public:
+    // Reads the file from payloadOffset on through a handle of its own: the window's
+    // file object may read another image's head while the write runs.
+    ImageUnpacker(const QString &path, qint64 payloadOffset, qint64 chunkBytes);
+    ~ImageUnpacker();
+    ImageUnpacker(const ImageUnpacker &) = delete;
+    ImageUnpacker &operator=(const ImageUnpacker &) = delete;
 
-// Writes the image from sector 0 on in chunks of ChunkSectors, zero-padding the last
-// sector. After each chunk, afterChunk gets the chunk's first sector and its sector
-// count and returns false to stop before the next one. Failed: a write failed (the
-// layer has shown its box).
-ChunkRun writeImageChunks(const RawDisk &disk, const DiskHandle &handle, const QByteArray &image,
-                          quint64 sectorSize, const std::function<bool(quint64 first, quint64 count)> &afterChunk);
+    // Waits until the first chunk is ready or the stream is over; false when there is
+    // nothing to write (refused, or unpacked to nothing).
+    bool waitForStart();
+    // The image's length as far as known: the real one once the stream has ended,
+    // before that the length the payload states.
+    quint64 expectedBytes() const;
+    // Waits for the next chunk and moves it into chunk, taking back the one chunk held
+    // before. False at the end of the stream, and as soon as it is refused, even with
+    // chunks still waiting: nothing of a damaged stream is handed out once that is known.
+    bool next(QByteArray &chunk);
+    bool refused() const;
+
+private:
+    enum class Outcome { Running, Complete, Refused };
+
+    void run();
+    bool takeFreeBuffer(QByteArray &buffer);
+
+    QFile m_file;
+    const qint64 m_chunkBytes;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<QByteArray> m_ready;
+    std::deque<QByteArray> m_free;
+    Outcome m_outcome = Outcome::Running;
+    quint64 m_stated = 0;
+    quint64 m_unpacked = 0;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
+enum class ChunkRun { Complete, Stopped, Failed, Damaged, TooLarge };
+
+// Writes the unpacked image from sector 0 on, one chunk of the unpacker per system
+// write (ChunkSectors sectors, the last sector filled up with zeros). After each chunk,
+// afterChunk gets the chunk's first sector and its sector count and returns false to
+// stop before the next one. Failed: a write failed (the layer has shown its box).
+// Damaged: the stream turned out damaged after the chunks written so far. TooLarge:
+// the next chunk would pass availableSectors; *reachedSectors then says where it ends.
+ChunkRun writeImageChunks(const RawDisk &disk, const DiskHandle &handle, ImageUnpacker &unpacker, quint64 sectorSize,
+                          quint64 availableSectors, const std::function<bool(quint64 first, quint64 count)> &afterChunk,
+                          quint64 *reachedSectors = nullptr);

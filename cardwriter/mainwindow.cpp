@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "imagehead.h"
 #include "imagewrite.h"
 
 #include <QApplication>
@@ -60,38 +61,29 @@ void MainWindow::readImageHeader(const QString &path)
     m_imageFile.setFileName(path);
     if (!m_imageFile.open(QIODevice::ReadOnly))
         return;
-    if (headLine(m_imageFile.readLine()).trimmed() != QLatin1String("SOH")) {
-        QMessageBox::critical(nullptr, tr("Datei Fehler"), tr("Falsches Format. Kein Kalvo-Image!"));
-        m_imageFile.close();
-        return;
-    }
-    while (!m_imageFile.atEnd()) {
-        const QString line = headLine(m_imageFile.readLine());
-        const QStringList pieces = line.split(QLatin1Char(':'));
-        if (pieces.size() >= 2) {
-            const QString tag = pieces[0].trimmed();
-            const QString value = pieces[1].trimmed();
-            if (tag == QLatin1String("NAME")) {
-                labelImageName->setText(value);
-            } else if (tag == QLatin1String("VERSION")) {
-                labelVersion->setText(value);
-            } else if (tag == QLatin1String("COPYRIGHT")) {
-                labelCopyright->setText(value);
-            } else {
-                QMessageBox::critical(nullptr, tr("Datei Fehler"),
-                                      tr("Unknown Tag: ") + pieces[0] + QStringLiteral(": ") + pieces[1]);
-                m_imageFile.close();
-                return;
-            }
-        }
-        if (line.trimmed() == QLatin1String("EOH")) {
-            m_imageFile.close();
-            if (m_status == Status::Idle && cboxDevice->count() > 0)
-                bttnWrite->setEnabled(true);
-            return;
-        }
-    }
+    const ImageHead head = readImageHead(m_imageFile);
     m_imageFile.close();
+    if (head.name)
+        labelImageName->setText(*head.name);
+    if (head.version)
+        labelVersion->setText(*head.version);
+    if (head.copyright)
+        labelCopyright->setText(*head.copyright);
+    switch (head.end) {
+    case ImageHead::End::NotAnImage:
+        QMessageBox::critical(nullptr, tr("Datei Fehler"), tr("Falsches Format. Kein Kalvo-Image!"));
+        break;
+    case ImageHead::End::UnknownTag:
+        QMessageBox::critical(nullptr, tr("Datei Fehler"),
+                              tr("Unknown Tag: ") + head.tagPiece + QStringLiteral(": ") + head.valuePiece);
+        break;
+    case ImageHead::End::Complete:
+        if (m_status == Status::Idle && cboxDevice->count() > 0)
+            bttnWrite->setEnabled(true);
+        break;
+    case ImageHead::End::NoEnd:
+        break;
+    }
 }
 
 void MainWindow::on_tbBrowse_clicked()
@@ -263,33 +255,30 @@ void MainWindow::on_bttnWrite_clicked()
         giveUp();
         return;
     }
-    // Unpacked in one piece before the first write; the window waits meanwhile.
-    const QByteArray image = unpackPayload(m_imageFile);
-    if (image.isEmpty()) {
+    // Unpacked while it is written, a few chunks ahead; the first chunk (or the whole
+    // of a small image) is ready before anything reaches the card.
+    ImageUnpacker unpacker(m_imageFile.fileName(), m_imageFile.pos(), qint64(ChunkSectors * m_sectorSize));
+    if (!unpacker.waitForStart()) {
         QMessageBox::critical(nullptr, tr("Datei Fehler"), tr("Das Image enthält keine Daten, die sich entpacken lassen."));
         release();
-        giveUp();
+        finish(false);
         return;
     }
-    const quint64 sectors = imageSectors(quint64(image.size()), m_sectorSize);
+    const quint64 sectors = imageSectors(unpacker.expectedBytes(), m_sectorSize);
     if (sectors > available) {
-        QMessageBox::critical(nullptr, tr("SD-Karten Error"),
-                              tr("Nicht genug Speicher auf der SD-Karte: \nDateigröße: %1 sectors \n "
-                                 "Verfügbar auf SD-Karte: %2 sectors \n Sector größe: %3")
-                                  .arg(sectors)
-                                  .arg(available)
-                                  .arg(m_sectorSize));
+        showTooLarge(sectors, available);
         release();
         giveUp();
         return;
     }
 
-    progressbar->setRange(0, int(qMin<quint64>(sectors, quint64(std::numeric_limits<int>::max()))));
+    progressbar->setRange(0, progressValue(sectors));
     m_rateTimer.start();
     quint64 lastPosition = 0;
+    quint64 reached = 0;
     ChunkRun run = ChunkRun::Stopped;
     if (m_status == Status::Writing) {
-        run = writeImageChunks(m_disk, m_diskHandle, image, m_sectorSize, [&](quint64 position, quint64) {
+        const auto afterChunk = [&](quint64 position, quint64) {
             QCoreApplication::processEvents();
             const qint64 elapsed = m_rateTimer.elapsed();
             if (elapsed > 249) {
@@ -297,16 +286,28 @@ void MainWindow::on_bttnWrite_clicked()
                                      / 1024.0 / 1024.0;
                 statusbar->showMessage(tr("%1 MB/s").arg(speed, 0, 'g', 6));
                 m_rateTimer.restart();
-                progressbar->setValue(int(position));
+                // The stated length is only a guess: a longer stream widens the bar.
+                progressbar->setMaximum(qMax(progressbar->maximum(), progressValue(position)));
+                progressbar->setValue(progressValue(position));
                 lastPosition = position;
             }
             QCoreApplication::processEvents();
             return m_status == Status::Writing;
-        });
+        };
+        run = writeImageChunks(m_disk, m_diskHandle, unpacker, m_sectorSize, available, afterChunk, &reached);
     }
-    if (run == ChunkRun::Failed) {
+    if (run == ChunkRun::TooLarge)
+        showTooLarge(reached, available);
+    if (run == ChunkRun::Failed || run == ChunkRun::TooLarge) {
         release();
         giveUp();
+        return;
+    }
+    if (run == ChunkRun::Damaged) {
+        QMessageBox::critical(nullptr, tr("Datei Fehler"),
+                              tr("Das Image ist beschädigt.\nDie SD-Karte muss erneut beschrieben werden."));
+        release();
+        finish(false);
         return;
     }
     // Only what has reached the card counts as written.
@@ -318,4 +319,19 @@ void MainWindow::on_bttnWrite_clicked()
     m_disk.rereadPartitions(m_diskHandle);
     release();
     finish(run == ChunkRun::Complete);
+}
+
+void MainWindow::showTooLarge(quint64 imageSectors, quint64 available)
+{
+    QMessageBox::critical(nullptr, tr("SD-Karten Error"),
+                          tr("Nicht genug Speicher auf der SD-Karte: \nDateigröße: %1 sectors \n "
+                             "Verfügbar auf SD-Karte: %2 sectors \n Sector größe: %3")
+                              .arg(imageSectors)
+                              .arg(available)
+                              .arg(m_sectorSize));
+}
+
+int MainWindow::progressValue(quint64 sectors)
+{
+    return int(qMin<quint64>(sectors, quint64(std::numeric_limits<int>::max())));
 }

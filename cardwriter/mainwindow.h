@@ -40,6 +40,8 @@ private:
     void giveUp();
     void finish(bool succeeded);
     void endRun();
+    void showTooLarge(quint64 imageSectors, quint64 available);
+    static int progressValue(quint64 sectors);
 
     RawDisk m_disk;
     QFile m_imageFile;

@@ -1,136 +1,257 @@
-// Writes an image to a regular file through the raw disk layer, in the card writer's
-// chunks, and compares the time with dd writing the same bytes (bs=512K conv=fsync) in
-// the same run. Goal: at least 0.9 of dd's throughput.
+// The card writer's whole write path (read the image, unpack, write, fsync) against a
+// streaming pipeline that does the same work to the same pre-sized target:
 //
-//   bench_cardwriter [--size MiB] [--runs N] [folder]
+//   bench_unpack_reference < payload | dd bs=512K conv=fsync,notrunc
+//
+// Both run as processes of their own under bench_peak, which gives the peak memory of
+// each. The card writer's process is the real window on a fixture disk whose node is a
+// regular file; its time runs from the answer to the write question to the result box,
+// the pipeline's from its start to the end of dd. Printed per image size: the
+// throughput of both (best of the iterations), the ratio card writer / pipeline (goal:
+// at least 0.95) and the peak memory of both (goal for the card writer: under 64 MiB
+// for any image size).
+//
+//   bench_cardwriter [--benchmark_filter=...] [folder]
 //
 // The folder should lie on the disk to be measured (default: the system's temporary
-// folder, which may be in memory).
+// folder). The image is a mix like a card's: half empty, a quarter packed data, a
+// quarter text.
 
-#include "imagewrite.h"
-#include "rawdisk.h"
+#include "diskfixture.h"
+#include "mainwindow.h"
 
-#include <QCommandLineParser>
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMessageBox>
 #include <QProcess>
-#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
 #include <cstdio>
-#include <cstring>
-#include <fcntl.h>
+#include <map>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace {
 
-bool writeFile(const QString &path, const QByteArray &data)
+const qint64 MiB = 1024 * 1024;
+
+// One MiB of the image: empty, random (like packed files) or text, chosen by the block's number.
+void fillBlock(QByteArray &block, qint64 index)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(data) != data.size())
+    quint32 x = quint32(index) * 2654435761u + 7;
+    const int kind = int((x >> 13) % 4);
+    if (kind < 2) {
+        block.fill('\0');
+    } else if (kind == 2) {
+        for (int i = 0; i < block.size(); ++i) {
+            x = x * 1664525u + 1013904223u;
+            block[i] = char(x >> 24);
+        }
+    } else {
+        static const char *const words[] = {"kalvo ", "sensor ", "value=", "42 ", "relay\n", "timer ", "ON ", "OFF "};
+        int i = 0;
+        while (i < block.size()) {
+            x = x * 1664525u + 1013904223u;
+            for (const char *w = words[x >> 29]; *w && i < block.size(); ++w)
+                block[i++] = *w;
+        }
+    }
+}
+
+// Writes the image (head, then the payload) and the payload alone, packed as a stream.
+bool makeImage(const QString &imagePath, const QString &payloadPath, qint64 bytes)
+{
+    QFile image(imagePath), payload(payloadPath);
+    if (!image.open(QIODevice::WriteOnly) || !payload.open(QIODevice::WriteOnly))
         return false;
-    f.flush();
-    return ::fsync(f.handle()) == 0;
+    const char stated[4] = {char(bytes >> 24), char(bytes >> 16), char(bytes >> 8), char(bytes)};
+    const QByteArray length(stated, 4);
+    image.write("SOH\nNAME: bench\nVERSION: 1\nEOH\n" + length);
+    payload.write(length);
+    z_stream z{};
+    deflateInit(&z, Z_DEFAULT_COMPRESSION);
+    QByteArray block(int(MiB), '\0'), out(int(MiB), '\0');
+    for (qint64 index = 0; index * MiB < bytes; ++index) {
+        fillBlock(block, index);
+        z.next_in = reinterpret_cast<Bytef *>(block.data());
+        z.avail_in = uInt(block.size());
+        const bool last = (index + 1) * MiB >= bytes;
+        int rc;
+        do {
+            z.next_out = reinterpret_cast<Bytef *>(out.data());
+            z.avail_out = uInt(out.size());
+            rc = deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+            const qint64 n = out.size() - qint64(z.avail_out);
+            image.write(out.constData(), n);
+            payload.write(out.constData(), n);
+        } while (z.avail_out == 0 || (last && rc != Z_STREAM_END));
+    }
+    deflateEnd(&z);
+    return image.flush() && payload.flush() && fsync(image.handle()) == 0 && fsync(payload.handle()) == 0;
 }
 
-// Seconds to write the image through the layer, fsync included; negative on failure.
-double throughLayer(const QString &root, const QByteArray &image)
+// The target, written once in full so that both writers overwrite allocated blocks.
+bool presize(const QString &node, qint64 bytes)
 {
-    const QString node = root + "/dev/bench";
-    QFile::remove(node);
-    QFile target(node);
-    if (!target.open(QIODevice::WriteOnly) || !target.resize(image.size()))
-        return -1;
-    target.close();
-    const RawDisk disk(root + "/sys", root + "/dev", root + "/mountinfo");
-    QElapsedTimer timer;
-    timer.start();
-    DiskHandle h = disk.openPhysicalDrive(RawDisk::deviceNumber(240, 0), O_WRONLY);
-    if (!h.isValid())
-        return -1;
-    const ChunkRun run = writeImageChunks(disk, h, image, 512, [](quint64, quint64) {
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-        return true;
+    QFile f(node);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const QByteArray block(int(MiB), '\xEE');
+    for (qint64 done = 0; done < bytes; done += MiB)
+        f.write(block);
+    return f.flush() && fsync(f.handle()) == 0;
+}
+
+struct Measured
+{
+    double seconds = -1;
+    double peakMiB = 0;
+    QByteArray output;
+};
+
+Measured underPeak(const QStringList &command)
+{
+    const QString dir = QCoreApplication::applicationDirPath();
+    const QString result = QDir::tempPath() + QString("/bench_peak-%1").arg(getpid());
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(dir + "/bench_peak", QStringList{result} + command);
+    Measured m;
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return m;
+    m.output = process.readAllStandardOutput();
+    QFile f(result);
+    if (!f.open(QIODevice::ReadOnly))
+        return m;
+    const QList<QByteArray> fields = f.readAll().simplified().split(' ');
+    QFile::remove(result);
+    if (fields.size() == 2) {
+        m.seconds = fields[0].toDouble();
+        m.peakMiB = fields[1].toDouble() / 1024.0;
+    }
+    return m;
+}
+
+struct Summary
+{
+    double writerRate, pipelineRate, writerPeak, pipelinePeak;
+};
+std::map<qint64, Summary> summaries;
+
+void BM_WritePathVsPipeline(benchmark::State &state)
+{
+    const qint64 bytes = state.range(0) * MiB;
+    DiskFixture fx;
+    fx.addDisk("sdb", DiskFixture::Usb, true, quint64(bytes) / 512, 0);
+    const QString image = fx.root() + "/firmware.zimg";
+    const QString payload = fx.root() + "/payload.bin";
+    if (!makeImage(image, payload, bytes) || !presize(fx.node("sdb"), bytes)) {
+        state.SkipWithError("cannot write the image or the target");
+        return;
+    }
+    const QString dir = QCoreApplication::applicationDirPath();
+    const QStringList writer{QCoreApplication::applicationFilePath(), "--write-child", fx.root(), image};
+    const QStringList pipeline{"/bin/sh", "-c",
+                               QString("'%1/bench_unpack_reference' < '%2' | dd of='%3' bs=512K conv=fsync,notrunc "
+                                       "status=none")
+                                   .arg(dir, payload, fx.node("sdb"))};
+    double bestWriter = 1e30, bestPipeline = 1e30, writerPeak = 0, pipelinePeak = 0;
+    for (auto _ : state) {
+        const Measured w = underPeak(writer);
+        const Measured p = underPeak(pipeline);
+        const double writerSeconds = w.output.trimmed().toDouble();
+        if (w.seconds < 0 || writerSeconds <= 0 || p.seconds < 0) {
+            state.SkipWithError("a run failed");
+            return;
+        }
+        state.SetIterationTime(writerSeconds);
+        bestWriter = qMin(bestWriter, writerSeconds);
+        bestPipeline = qMin(bestPipeline, p.seconds);
+        writerPeak = qMax(writerPeak, w.peakMiB);
+        pipelinePeak = qMax(pipelinePeak, p.peakMiB);
+    }
+    const double mib = double(bytes) / MiB;
+    const Summary s{mib / bestWriter, mib / bestPipeline, writerPeak, pipelinePeak};
+    summaries[state.range(0)] = s;
+    state.counters["writer_MiBps"] = s.writerRate;
+    state.counters["pipeline_MiBps"] = s.pipelineRate;
+    state.counters["ratio"] = s.writerRate / s.pipelineRate;
+    state.counters["writer_peak_MiB"] = s.writerPeak;
+    state.counters["pipeline_peak_MiB"] = s.pipelinePeak;
+}
+
+// The card writer's side: its window on the fixture disk, the write question answered
+// with Yes, timed up to the result box.
+int writeChild(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen platform's warnings would drown the table; failures come as boxes.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(message));
     });
-    const bool ok = run == ChunkRun::Complete && disk.flush(h);
-    disk.closeHandle(h);
-    const double seconds = timer.nsecsElapsed() / 1e9;
-    QFile::remove(node);
-    return ok ? seconds : -1;
-}
-
-double throughDd(const QString &root, const QString &source)
-{
-    const QString out = root + "/dd.out";
-    QFile::remove(out);
-    QElapsedTimer timer;
-    timer.start();
-    const int rc = QProcess::execute("dd", {"if=" + source, "of=" + out, "bs=512K", "conv=fsync", "status=none"});
-    const double seconds = timer.nsecsElapsed() / 1e9;
-    QFile::remove(out);
-    return rc == 0 ? seconds : -1;
+    QApplication app(argc, argv);
+    const QString root = QString::fromLocal8Bit(argv[2]);
+    MainWindow window(RawDisk(root + "/sys", root + "/dev", root + "/mountinfo"),
+                      {"Kalvo-VANT-CardWriter", QString::fromLocal8Bit(argv[3])});
+    QElapsedTimer clock;
+    double seconds = -1;
+    QTimer answerer;
+    answerer.setInterval(0);
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        if (box->windowTitle() == "Achtung") {
+            clock.start();
+            box->button(QMessageBox::Yes)->click();
+            return;
+        }
+        if (box->windowTitle() == "Fertig")
+            seconds = double(clock.nsecsElapsed()) / 1e9;
+        else
+            std::fprintf(stderr, "%s: %s\n", qPrintable(box->windowTitle()), qPrintable(box->text()));
+        box->buttons().value(0)->click();
+    });
+    answerer.start();
+    QMetaObject::invokeMethod(&window, "on_bttnWrite_clicked");
+    std::printf("%.6f\n", seconds);
+    return seconds > 0 ? 0 : 1;
 }
 
 } // namespace
 
-int main(int argc, char *argv[])
+BENCHMARK(BM_WritePathVsPipeline)
+    ->Arg(64)
+    ->Arg(256)
+    ->Arg(1024)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
 {
+    if (argc >= 4 && qstrcmp(argv[1], "--write-child") == 0)
+        return writeChild(argc, argv);
+    benchmark::Initialize(&argc, argv);
     QCoreApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    parser.addOption({"size", "Image size in MiB (default 256).", "MiB", "256"});
-    parser.addOption({"runs", "Runs of each writer; the best one counts (default 3).", "N", "3"});
-    parser.addPositionalArgument("folder", "Where the files are written.");
-    parser.process(app);
-
-    const QString base = parser.positionalArguments().value(0, QDir::tempPath());
-    QTemporaryDir dir(base + "/bench_cardwriter-XXXXXX");
-    if (!dir.isValid()) {
-        std::fprintf(stderr, "cannot make a folder in %s\n", qPrintable(base));
-        return 2;
+    if (argc > 1)
+        qputenv("TMPDIR", QFile::encodeName(QDir(QString::fromLocal8Bit(argv[1])).absolutePath()));
+    benchmark::RunSpecifiedBenchmarks();
+    for (const auto &entry : summaries) {
+        const Summary &s = entry.second;
+        const double ratio = s.writerRate / s.pipelineRate;
+        std::printf("%5lld MiB: card writer %.1f MiB/s, pipeline %.1f MiB/s, ratio %.3f (goal at least 0.95: %s); "
+                    "peak memory card writer %.1f MiB (goal under 64: %s), pipeline %.1f MiB\n",
+                    static_cast<long long>(entry.first), s.writerRate, s.pipelineRate, ratio,
+                    ratio >= 0.95 ? "met" : "NOT met", s.writerPeak, s.writerPeak < 64 ? "met" : "NOT met",
+                    s.pipelinePeak);
     }
-    const qint64 bytes = parser.value("size").toLongLong() * 1024 * 1024;
-    const int runs = qMax(1, parser.value("runs").toInt());
-
-    // The layer finds the "card" through a small sysfs tree.
-    const QString root = dir.path();
-    QDir(root).mkpath("sys/block/bench");
-    QDir(root).mkpath("dev");
-    writeFile(root + "/sys/block/bench/dev", "240:0\n");
-    writeFile(root + "/mountinfo", QByteArray());
-
-    QByteArray image(int(bytes), '\0');
-    quint32 x = 12345;
-    for (qint64 i = 0; i < bytes; i += 4) {
-        x = x * 1664525u + 1013904223u;
-        std::memcpy(image.data() + i, &x, size_t(qMin<qint64>(4, bytes - i)));
-    }
-    const QString source = root + "/image.raw";
-    if (!writeFile(source, image)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(source));
-        return 2;
-    }
-
-    double bestLayer = 1e30, bestDd = 1e30;
-    for (int run = 0; run < runs; ++run) {
-        const double layer = throughLayer(root, image);
-        const double dd = throughDd(root, source);
-        if (layer < 0 || dd < 0) {
-            std::fprintf(stderr, "run %d failed (layer %.3f s, dd %.3f s)\n", run + 1, layer, dd);
-            return 2;
-        }
-        std::printf("run %d: layer %.3f s, dd %.3f s\n", run + 1, layer, dd);
-        bestLayer = qMin(bestLayer, layer);
-        bestDd = qMin(bestDd, dd);
-    }
-    const double mib = double(bytes) / (1024.0 * 1024.0);
-    const double layerRate = mib / bestLayer;
-    const double ddRate = mib / bestDd;
-    const double ratio = layerRate / ddRate;
-    std::printf("image %.0f MiB in %s, best of %d runs\n", mib, qPrintable(base), runs);
-    std::printf("layer: %.1f MiB/s\n", layerRate);
-    std::printf("dd:    %.1f MiB/s\n", ddRate);
-    std::printf("ratio: %.3f (goal at least 0.9): %s\n", ratio, ratio >= 0.9 ? "met" : "NOT met");
-    return ratio >= 0.9 ? 0 : 1;
+    return 0;
 }

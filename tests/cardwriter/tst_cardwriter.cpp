@@ -1,6 +1,8 @@
 #include "diskfixture.h"
 #include "filedialogchoice.h"
+#include "imagehead.h"
 #include "imagewrite.h"
+#include "payloadreader.h"
 #include "mainwindow.h"
 #include "modalscript.h"
 
@@ -24,10 +26,10 @@ struct Rig
     DiskFixture fx;
     std::unique_ptr<MainWindow> window;
 
-    explicit Rig(bool withDisk = true)
+    explicit Rig(bool withDisk = true, qint64 diskBytes = DiskBytes)
     {
         if (withDisk)
-            fx.addDisk("sdb", DiskFixture::Usb, true, DiskBytes / 512, DiskBytes, Fill);
+            fx.addDisk("sdb", DiskFixture::Usb, true, quint64(diskBytes) / 512, diskBytes, Fill);
     }
     MainWindow &open(const QStringList &args = {})
     {
@@ -68,6 +70,11 @@ private slots:
     void imageOnTheCard();
     void payloadAfterHead_data();
     void payloadAfterHead();
+    void payloadAsQUncompress_data();
+    void payloadAsQUncompress();
+    void damagedAfterFirstChunks_data();
+    void damagedAfterFirstChunks();
+    void longerThanStatedAndThanTheCard();
     void chunks_data();
     void chunks();
     void cancelBetweenChunks_data();
@@ -346,15 +353,16 @@ void TestCardWriter::refusals_data()
                                 << "FERTIG.";
     QTest::newRow("wrong head") << "wrong head" << QStringList{"Achtung", "Datei Fehler"}
                                 << "Falsches Format. Kein Kalvo-Image!" << "Analysiere Image File!";
+    // A payload without data to write ends as a refused file does, with "FERTIG.".
     const QString nothing = "Das Image enthält keine Daten, die sich entpacken lassen.";
     QTest::newRow("damaged stream") << "damaged" << QStringList{"Achtung", "Datei Fehler"} << nothing
-                                    << "Analysiere Image File!";
+                                    << "FERTIG.";
     QTest::newRow("payload under 4 bytes") << "short" << QStringList{"Achtung", "Datei Fehler"} << nothing
-                                           << "Analysiere Image File!";
+                                           << "FERTIG.";
     QTest::newRow("no end of head") << "no eoh" << QStringList{"Achtung", "Datei Fehler"} << nothing
-                                    << "Analysiere Image File!";
+                                    << "FERTIG.";
     QTest::newRow("unpacks to nothing") << "empty payload" << QStringList{"Achtung", "Datei Fehler"} << nothing
-                                        << "Analysiere Image File!";
+                                        << "FERTIG.";
     QTest::newRow("larger than the card")
         << "too large" << QStringList{"Achtung", "SD-Karten Error"}
         << "Nicht genug Speicher auf der SD-Karte: \nDateigröße: 4097 sectors \n Verfügbar auf SD-Karte: 4096 sectors \n "
@@ -455,6 +463,9 @@ void TestCardWriter::payloadAfterHead_data()
     QTest::newRow("unknown tag") << QByteArray("SOH\nDATE: 2020\nEOH\n") << true;
     QTest::newRow("lower case") << QByteArray("Soh\nEOH\n") << false;
     QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBFSOH\nEOH\n") << false;
+    // A line longer than a head line may be is one line, however far its end lies.
+    QTest::newRow("eoh at the end of a long line")
+        << QByteArray("SOH\n" + QByteArray(3 * MaxHeadLine, 'x') + "EOH\nEOH\n") << true;
 }
 
 // The payload starts with the byte after the line feed of "EOH", whatever ends the line.
@@ -468,7 +479,132 @@ void TestCardWriter::payloadAfterHead()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(skipImageHead(file), accepted);
     if (accepted)
-        QVERIFY(unpackPayload(file) == payload);
+        QVERIFY(unpackAll(file) == payload);
+}
+
+namespace {
+
+QByteArray withLength(QByteArray packed, quint32 length)
+{
+    for (int i = 0; i < 4; ++i)
+        packed[i] = char(length >> (24 - 8 * i));
+    return packed;
+}
+
+} // namespace
+
+void TestCardWriter::payloadAsQUncompress_data()
+{
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<QByteArray>("known"); // what qUncompress gives, where asking it would reserve 2 GiB
+    const QByteArray data = DiskFixture::pattern(300000, 7) + QByteArray(200000, 'a');
+    const QByteArray packed = qCompress(data);
+    QByteArray wrongSum = packed;
+    wrongSum[wrongSum.size() - 1] = char(wrongSum[wrongSum.size() - 1] ^ 1);
+    QByteArray flipped = packed;
+    flipped[40] = char(flipped[40] ^ 0x10);
+
+    QTest::newRow("good") << packed << QByteArray();
+    QTest::newRow("one byte") << qCompress(QByteArray("x")) << QByteArray();
+    QTest::newRow("empty data") << qCompress(QByteArray()) << QByteArray();
+    QTest::newRow("empty payload") << QByteArray() << QByteArray();
+    QTest::newRow("three bytes") << QByteArray("\0\0\0", 3) << QByteArray();
+    QTest::newRow("four bytes, not zero") << QByteArray("\0\0\0\x05", 4) << QByteArray();
+    QTest::newRow("stream of no data after a length") << qCompress(QByteArray("x")).left(4) << QByteArray();
+    QTest::newRow("length too small") << withLength(packed, 1000) << QByteArray();
+    QTest::newRow("length zero") << withLength(packed, 0) << QByteArray();
+    QTest::newRow("length too large") << withLength(packed, 5000000) << QByteArray();
+    QTest::newRow("length just below the limit") << withLength(qCompress(QByteArray("abc")), 2147483622u)
+                                                 << QByteArray("abc");
+    QTest::newRow("length at the limit") << withLength(qCompress(QByteArray("abc")), 2147483623u) << QByteArray();
+    QTest::newRow("length of 4 GiB") << withLength(packed, 0xFFFFFFFFu) << QByteArray();
+    QTest::newRow("trailing garbage") << packed + "garbage after the end" << QByteArray();
+    QTest::newRow("truncated") << packed.left(packed.size() - 10) << QByteArray();
+    QTest::newRow("truncated in the trailer") << packed.left(packed.size() - 1) << QByteArray();
+    QTest::newRow("wrong check sum") << wrongSum << QByteArray();
+    QTest::newRow("damaged data") << flipped << QByteArray();
+    QTest::newRow("raw deflate without zlib head") << withLength(packed.mid(6), quint32(data.size())) << QByteArray();
+    QTest::newRow("preset dictionary flag") << QByteArray("\0\0\0\x03\x78\xBB\0\0\0\x01" "abc", 13) << QByteArray();
+}
+
+// The streamed unpacking gives what qUncompress gives, also fed a byte at a time.
+void TestCardWriter::payloadAsQUncompress()
+{
+    QFETCH(QByteArray, payload);
+    QFETCH(QByteArray, known);
+    const QByteArray expected = known.isNull() ? qUncompress(payload) : known;
+    for (const qint64 piece : {qint64(1), PayloadReader::DefaultPieceBytes}) {
+        QBuffer file(&payload);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY2(unpackAll(file, piece) == expected, qPrintable(QString("piece %1").arg(piece)));
+    }
+}
+
+void TestCardWriter::damagedAfterFirstChunks_data()
+{
+    QTest::addColumn<bool>("wrongSum");
+    QTest::newRow("wrong check sum") << true;
+    QTest::newRow("cut short") << false;
+}
+
+// A stream whose damage shows only after chunks have been written stops the write with
+// its own box and ends with "FERTIG." but without the result box. The image is longer
+// than the unpacker may run ahead, so the first chunks are on the card by then.
+void TestCardWriter::damagedAfterFirstChunks()
+{
+    QFETCH(bool, wrongSum);
+    const int chunk = 512 * 1024;
+    const int chunks = 20;
+    Rig rig(true, qint64(chunks) * chunk);
+    const QByteArray payload = DiskFixture::pattern(chunks * chunk);
+    QByteArray packed = qCompress(payload);
+    if (wrongSum)
+        packed[packed.size() - 1] = char(packed[packed.size() - 1] ^ 1);
+    else
+        packed.chop(100);
+    MainWindow &w = rig.open({rig.fx.writeFile("damaged.zimg", DiskFixture::standardHead() + packed)});
+    ModalScript script;
+    script.answer("Achtung", QMessageBox::Yes);
+    rig.write();
+
+    QCOMPARE(script.titles(), (QStringList{"Achtung", "Datei Fehler"}));
+    QCOMPARE(script.boxes[1].text, QString("Das Image ist beschädigt.\nDie SD-Karte muss erneut beschrieben werden."));
+    QCOMPARE(w.statusbar->currentMessage(), QString("FERTIG."));
+    QCOMPARE(w.status(), MainWindow::Status::Idle);
+    QVERIFY(w.bttnWrite->isEnabled());
+    QVERIFY(!w.bttnCancel->isEnabled());
+    const QByteArray card = rig.card();
+    QVERIFY(card.left(chunk) == payload.left(chunk));
+    // The chunk in which the stream breaks off never reaches the card.
+    QCOMPARE(card.mid((chunks - 1) * chunk), QByteArray(chunk, Fill));
+}
+
+// The length field is only a guess: a stream that runs past the card is stopped before
+// the chunk that would not fit, with the space box, and the card is given back. The
+// image is longer than the unpacker may run ahead, so the stated length is all that is
+// known when the write begins.
+void TestCardWriter::longerThanStatedAndThanTheCard()
+{
+    const qint64 cardBytes = 20 * 512 * 1024;
+    Rig rig(true, cardBytes);
+    const QByteArray payload = DiskFixture::pattern(int(cardBytes) + 1);
+    const QString path = rig.fx.writeFile("long.zimg", DiskFixture::standardHead() + withLength(qCompress(payload), 1000));
+    MainWindow &w = rig.open({path});
+    ModalScript script;
+    script.answer("Achtung", QMessageBox::Yes);
+    rig.write();
+
+    QCOMPARE(script.titles(), (QStringList{"Achtung", "SD-Karten Error"}));
+    QCOMPARE(script.boxes[1].text, QString("Nicht genug Speicher auf der SD-Karte: \nDateigröße: 20481 sectors \n "
+                                           "Verfügbar auf SD-Karte: 20480 sectors \n Sector größe: 512"));
+    QVERIFY(rig.card() == payload.left(int(cardBytes)));
+    QCOMPARE(w.status(), MainWindow::Status::Idle);
+    QVERIFY(w.bttnWrite->isEnabled());
+    QVERIFY(!w.bttnCancel->isEnabled());
+    const RawDisk disk = rig.fx.disk();
+    DiskHandle volume = disk.openVolume(rig.fx.device("sdb"));
+    QVERIFY(disk.lockVolume(volume));
+    disk.closeHandle(volume);
 }
 
 void TestCardWriter::chunks_data()
@@ -491,8 +627,10 @@ void TestCardWriter::chunks()
     const RawDisk disk = fx.disk();
     DiskHandle h = disk.openPhysicalDrive(fx.device("sdb"), O_WRONLY);
     const QByteArray image = DiskFixture::pattern(bytes);
+    const QString packed = fx.writeImage("image.zimg", "SOH\nEOH\n", image);
+    ImageUnpacker unpacker(packed, 8, qint64(ChunkSectors) * 512);
     QList<quint64> seen;
-    QCOMPARE(writeImageChunks(disk, h, image, 512,
+    QCOMPARE(writeImageChunks(disk, h, unpacker, 512, 8192,
                               [&](quint64 first, quint64 count) {
                                   seen << first << count;
                                   return true;
