@@ -81,10 +81,8 @@ void IRCPClient::send(const QString &command, const QString &arguments)
         debug(QStringLiteral("IRCP: line with CR or LF not sent"));
         return;
     }
-    if (command == QLatin1String("IRCPC") && arguments.startsWith(QLatin1String("login ")))
-        debug(QStringLiteral("Send to Server: IRCPC login")); // the login itself stays out of the log
-    else
-        debug("Send to Server: " + line);
+    // The login carries the client's name only, no secret: it is logged like any line.
+    debug("Send to Server: " + line);
     socket.write((line + QLatin1String("\r\n")).toLatin1());
 }
 

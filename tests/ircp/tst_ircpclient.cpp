@@ -96,8 +96,8 @@ void TestIrcpClient::login()
     QVERIFY(sync(server, events));
     QCOMPARE(client.loggedIn, login);
     QTRY_COMPARE(server.countLines("IRCPC login WIN_TEST"), login ? 1 : 0);
-    // The login goes out, but its name does not go into the debug log.
-    QVERIFY(capturedLog().filter("WIN_TEST").isEmpty());
+    // The login line is logged whole: the name is no secret.
+    QCOMPARE(sinkLines("Send to Server: IRCPC login WIN_TEST"), login ? 1 : 0);
 }
 
 void TestIrcpClient::groupLines_data()
