@@ -7,6 +7,7 @@
 #include <QDomDocument>
 #include <QHostAddress>
 #include <QHostInfo>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -31,6 +32,9 @@ struct Shared
     QDateTime interfaceContact[3];
     QList<QHostAddress> centralAddresses;
     bool centralResolved = false;
+    bool lookupPending = false;             // the central's name is being looked up
+    int lookupId = -1;
+    QList<QPointer<QTcpSocket>> waiting;    // callbacks that came before the lookup ended
     QMap<int, int> portRedirect;
     int tickMs = 500;
     const QStringList pollDatapoints{"STATE", "LEVEL", "MOTION", "TEMPERATURE", "BRIGHTNESS"};
@@ -51,6 +55,20 @@ int contactIndex(int port)
 void debug(const QString &text)
 {
     IPCDebugger::SendDebugMessage(text, IPCDebugger::DEBUG_RPC);
+}
+
+// The kind of value a polled datapoint carries at the central: switch
+// states are booleans, levels and readings numbers. Other datapoints take
+// any value.
+bool fitsDatapoint(const QString &datapoint, const QVariant &value)
+{
+    const int type = value.userType();
+    if (datapoint == QLatin1String("STATE") || datapoint == QLatin1String("MOTION"))
+        return type == QMetaType::Bool || type == QMetaType::Int;
+    if (datapoint == QLatin1String("LEVEL") || datapoint == QLatin1String("TEMPERATURE")
+        || datapoint == QLatin1String("BRIGHTNESS"))
+        return type == QMetaType::Double || type == QMetaType::Int;
+    return true;
 }
 
 QString valueText(const QVariant &value)
@@ -244,6 +262,7 @@ RPC::RPC(QString centralHost, QString callbackHost, int listenPort, int interfac
             debug(QStringLiteral("Listen on HM Port ") + QString::number(listenPort));
             debug(QStringLiteral("Waiting for new connections."));
         }
+        lookUpCentral();
         init(2001, s.callbackHost, s.listenPort);
         init(2000, s.callbackHost, s.listenPort);
         init(2002, s.callbackHost, s.listenPort);
@@ -279,6 +298,10 @@ RPC::~RPC()
         contact = QDateTime();
     s.centralAddresses.clear();
     s.centralResolved = false;
+    if (s.lookupPending)
+        QHostInfo::abortHostLookup(s.lookupId);
+    s.lookupPending = false;
+    s.waiting.clear();
 }
 
 QString RPC::centralHost() { return shared().centralHost; }
@@ -462,7 +485,11 @@ void RPC::onTimer()
         const QString kind = request->objectName();
         if (state == Http::Done && kind != QLatin1String("init") && kind != QLatin1String("set")) {
             const QVariant value = parseResponse(request);
-            if (value.isValid())
+            if (value.isValid() && !fitsDatapoint(m_datapoint, value))
+                debug(QStringLiteral("HM-GET-VALUE ignored: ") + m_address + QLatin1Char(':')
+                      + QString::number(m_channel) + QLatin1Char('.') + m_datapoint + QStringLiteral(" = '")
+                      + valueText(value) + QStringLiteral("' does not fit the datapoint"));
+            else if (value.isValid())
                 updateValue(value, false);
             else
                 debug(QStringLiteral("HM-GET-VALUE failed: ") + m_address + QLatin1Char(':')
@@ -472,17 +499,41 @@ void RPC::onTimer()
     }
 }
 
+void RPC::lookUpCentral()
+{
+    Shared &s = shared();
+    if (s.centralResolved || s.lookupPending || !s.server)
+        return;
+    const QHostAddress literal(s.centralHost);
+    if (!literal.isNull()) {
+        s.centralAddresses = {literal};
+        s.centralResolved = true;
+        return;
+    }
+    // Looked up without blocking; a failed lookup is tried again with the next callback.
+    s.lookupPending = true;
+    s.lookupId = QHostInfo::lookupHost(s.centralHost, s.server, [](const QHostInfo &info) {
+        Shared &s = shared();
+        s.lookupPending = false;
+        if (info.error() == QHostInfo::NoError && !info.addresses().isEmpty()) {
+            s.centralAddresses = info.addresses();
+            s.centralResolved = true;
+        } else {
+            debug(QStringLiteral("HM-RPC: central ") + s.centralHost + QStringLiteral(" not found: ")
+                  + info.errorString());
+        }
+        const QList<QPointer<QTcpSocket>> waiting = s.waiting;
+        s.waiting.clear();
+        for (const QPointer<QTcpSocket> &socket : waiting) {
+            if (socket && s.serverOwner)
+                s.serverOwner->admit(socket);
+        }
+    });
+}
+
 bool RPC::fromCentral(const QTcpSocket *socket) const
 {
     Shared &s = shared();
-    if (!s.centralResolved) {
-        const QHostAddress literal(s.centralHost);
-        if (!literal.isNull())
-            s.centralAddresses = {literal};
-        else
-            s.centralAddresses = QHostInfo::fromName(s.centralHost).addresses();
-        s.centralResolved = true;
-    }
     const QHostAddress peer = socket->peerAddress();
     for (const QHostAddress &address : qAsConst(s.centralAddresses)) {
         if (peer.isEqual(address, QHostAddress::TolerantConversion))
@@ -496,21 +547,31 @@ void RPC::acceptConnection()
     Shared &s = shared();
     while (s.server && s.server->hasPendingConnections()) {
         QTcpSocket *socket = s.server->nextPendingConnection();
-        if (!fromCentral(socket)) {
-            debug(QStringLiteral("HM-RPC: connection from ") + socket->peerAddress().toString()
-                  + QStringLiteral(" refused"));
-            socket->abort();
-            socket->deleteLater();
-            continue;
-        }
-        auto *client = new RPCClient(socket, this);
-        connect(client, &RPCClient::clientDisconnected, this, &RPC::clientDisconnected);
-        connect(client, &RPCClient::event, this, &RPC::doEvent);
-        s.clients.append(client);
-        // Data may have come with the connection already.
-        if (socket->bytesAvailable() > 0)
-            client->read();
+        lookUpCentral();
+        if (s.lookupPending)
+            s.waiting.append(socket); // decided when the central's name is known
+        else
+            admit(socket);
     }
+}
+
+void RPC::admit(QTcpSocket *socket)
+{
+    Shared &s = shared();
+    if (!fromCentral(socket)) {
+        debug(QStringLiteral("HM-RPC: connection from ") + socket->peerAddress().toString()
+              + QStringLiteral(" refused"));
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    auto *client = new RPCClient(socket, this);
+    connect(client, &RPCClient::clientDisconnected, this, &RPC::clientDisconnected);
+    connect(client, &RPCClient::event, this, &RPC::doEvent);
+    s.clients.append(client);
+    // Data may have come with the connection already.
+    if (socket->bytesAvailable() > 0)
+        client->read();
 }
 
 void RPC::clientDisconnected(RPCClient *client)

@@ -119,6 +119,10 @@ public slots:
 private:
     Http *post(const QString &kind, int port, const QString &body);
     bool fromCentral(const QTcpSocket *socket) const;
+    // Finds the central's addresses; a name is looked up in the background.
+    static void lookUpCentral();
+    // Serves a callback connection from the central, refuses any other.
+    void admit(QTcpSocket *socket);
 
     QList<Http *> requests;
     QTimer timer;
