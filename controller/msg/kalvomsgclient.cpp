@@ -114,15 +114,32 @@ void KalvoMsgClient::onData()
     lastReceive = now();
     QPointer<KalvoMsgClient> self(this);
     while (socket.canReadLine()) {
-        QByteArray raw = socket.readLine();
-        const int zero = raw.indexOf('\0');
-        if (zero >= 0)
-            raw.truncate(zero);
-        handleLine(QString::fromUtf8(raw).trimmed());
+        handleLine(lineText(socket.readLine()));
         // A receiver may have torn the client down.
         if (!self)
             return;
     }
+}
+
+QString KalvoMsgClient::lineText(QByteArray raw)
+{
+    const int zero = raw.indexOf('\0');
+    if (zero >= 0)
+        raw.truncate(zero);
+    return QString::fromUtf8(raw).trimmed();
+}
+
+bool KalvoMsgClient::parsePortLine(const QString &text, PortValue *port)
+{
+    const QStringList keyValue = text.split(QLatin1Char('='));
+    const QStringList key = keyValue.first().split(QLatin1Char('.'));
+    if (keyValue.size() < 2 || key.size() < 3)
+        return false;
+    port->object = key.at(1);
+    port->port = key.at(2).toInt();
+    port->output = key.at(0) == QLatin1String("OUT");
+    port->value = keyValue.at(1).toDouble();
+    return true;
 }
 
 void KalvoMsgClient::handleLine(const QString &line)
@@ -183,15 +200,14 @@ void KalvoMsgClient::handleLine(const QString &line)
 
 void KalvoMsgClient::handlePortLine(const QString &text)
 {
-    const QStringList keyValue = text.split(QLatin1Char('='));
-    const QStringList key = keyValue.first().split(QLatin1Char('.'));
-    if (keyValue.size() < 2 || key.size() < 3) {
+    PortValue port;
+    if (!parsePortLine(text, &port)) {
         qDebug() << "Malformed port line ignored:" << text;
         return;
     }
     if (deleting)
         return;
-    emit received(key.at(1), key.at(2).toInt(), key.at(0) == QLatin1String("OUT"), keyValue.at(1).toDouble());
+    emit received(port.object, port.port, port.output, port.value);
 }
 
 void KalvoMsgClient::onTimeout()

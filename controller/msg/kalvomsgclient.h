@@ -51,6 +51,20 @@ public:
     bool isBusOn() const { return busOn; }
     bool hasRequestedState() const { return stateRequested; }
 
+    // A port value as the server reports it.
+    struct PortValue
+    {
+        QString object;
+        int port = 0;
+        bool output = false;
+        double value = 0;
+    };
+    // A received line as text: up to its first zero byte, UTF-8, trimmed.
+    static QString lineText(QByteArray raw);
+    // The text of a port line after its "P": "<IN|OUT>.<object>.<port>=<value>";
+    // false when it has no "=" or fewer than three names.
+    static bool parsePortLine(const QString &text, PortValue *port);
+
     // Set by the owner before it schedules deletion: from then on no signal is emitted.
     bool deleting = false;
 

@@ -108,16 +108,23 @@ void IRCPClient::onTimeout()
     --ticksLeft;
 }
 
+QString IRCPClient::lineText(QByteArray raw)
+{
+    raw = raw.trimmed();
+    const int nul = raw.indexOf('\0');
+    if (nul >= 0)
+        raw.truncate(nul);
+    return QString::fromUtf8(raw);
+}
+
+QStringList IRCPClient::lineWords(const QString &line) { return line.split(QLatin1Char(' '), Qt::KeepEmptyParts); }
+
 void IRCPClient::readReady()
 {
     while (socket.canReadLine()) {
         ++linesReceived;
-        QByteArray raw = socket.readLine().trimmed();
-        const int nul = raw.indexOf('\0');
-        if (nul >= 0)
-            raw.truncate(nul);
-        const QString line = QString::fromUtf8(raw);
-        const QStringList words = line.split(QLatin1Char(' '), Qt::KeepEmptyParts);
+        const QString line = lineText(socket.readLine());
+        const QStringList words = lineWords(line);
         debug("IRCP: IRCP-Data received (" + line + ")");
 
         const QString &first = words.first();

@@ -24,6 +24,11 @@ public:
     void users(const QString &group);
     void state(const QString &group, const QString &name, double value);
 
+    // A received line: up to its first zero byte, trimmed, UTF-8, and its
+    // words split at each blank (empty words kept).
+    static QString lineText(QByteArray raw);
+    static QStringList lineWords(const QString &line);
+
     // "%g": shortest of fixed and exponent notation, 6 significant digits.
     static QString formatValue(double value);
 

@@ -190,24 +190,25 @@ void RPCClient::read()
     socket->disconnectFromHost();
 }
 
-void RPCClient::parseRequest()
+QList<RPCClient::EventCall> RPCClient::eventCalls(const QByteArray &body)
 {
+    QList<EventCall> events;
     bool ok = false;
     const QDomDocument doc = parseXml(QString::fromUtf8(body), &ok);
     if (!ok)
-        return;
+        return events;
     const QDomElement root = doc.documentElement();
     const QDomElement methodName = elementByTag(root.childNodes(), QStringLiteral("methodName"), 0).toElement();
     if (methodName.isNull() || !methodName.hasChildNodes())
-        return;
+        return events;
     const QString method = methodName.text();
     debug(QStringLiteral("HM-RPC-METHOD: %1").arg(method));
     if (method != QLatin1String("system.multicall"))
-        return;
+        return events;
 
     const QDomElement data = descend(root, {"params", "param", "value", "array", "data"});
     if (data.isNull())
-        return;
+        return events;
     const QDomNodeList calls = data.childNodes();
     for (int i = 0; i < calls.size(); ++i) {
         const QDomElement call = calls.at(i).toElement();
@@ -234,7 +235,15 @@ void RPCClient::parseRequest()
             debug(QStringLiteral("HM-RPC: event call without channel address, datapoint and value ignored"));
             continue;
         }
-        emit event(channelAddress.at(0), channelAddress.at(1).toInt(), params.at(2).toString(), params.at(3), true);
+        events.append({channelAddress.at(0), channelAddress.at(1).toInt(), params.at(2).toString(), params.at(3)});
+    }
+    return events;
+}
+
+void RPCClient::parseRequest()
+{
+    for (const EventCall &call : eventCalls(body)) {
+        emit event(call.address, call.channel, call.datapoint, call.value, true);
         if (!socket)
             return;
     }

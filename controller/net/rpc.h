@@ -26,6 +26,16 @@ public:
     RPCClient(QTcpSocket *socket, QObject *parent);
     ~RPCClient() override;
 
+    // One "event" call of the central's "system.multicall".
+    struct EventCall
+    {
+        QString address;
+        int channel = 0;
+        QString datapoint;
+        QVariant value;
+    };
+    // The event calls of a request body, in order.
+    static QList<EventCall> eventCalls(const QByteArray &body);
     // Takes the collected request body apart and emits `event` per event call.
     void parseRequest();
 
