@@ -40,6 +40,7 @@ KalvoMsgClient::KalvoMsgClient(QString host, int port, bool debug, bool bus, QSt
     connect(&socket, &QAbstractSocket::errorOccurred, this,
             &KalvoMsgClient::onError);
     connect(&socket, &QTcpSocket::readyRead, this, &KalvoMsgClient::onData);
+    socket.setReadBufferSize(maxLineBytes);
     connect(&timer, &QTimer::timeout, this, &KalvoMsgClient::onTimeout);
     clock.start();
     timer.start(timing.tickMs);
@@ -118,6 +119,11 @@ void KalvoMsgClient::onData()
         // A receiver may have torn the client down.
         if (!self)
             return;
+    }
+    if (socket.bytesAvailable() >= maxLineBytes) {
+        qDebug() << "Line without end from the message server: connecting again";
+        // Not from inside the socket's own notification.
+        QMetaObject::invokeMethod(this, &KalvoMsgClient::reconnect, Qt::QueuedConnection);
     }
 }
 

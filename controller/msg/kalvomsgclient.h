@@ -20,6 +20,11 @@ class KalvoMsgClient : public QObject
 {
     Q_OBJECT
 public:
+    // No line of the server comes near this length. A longer one is no line
+    // of the protocol: it would only grow the read buffer, so the connection
+    // is dropped and made again.
+    static constexpr qint64 maxLineBytes = 64 * 1024;
+
     // Texts of the server's error codes 0..5.
     static const char *const msgErrorTexts[6];
 

@@ -19,6 +19,7 @@ IRCPClient::IRCPClient(QObject *parent) : QObject(parent)
     timer.setSingleShot(false);
     connect(&socket, &QTcpSocket::disconnected, this, &IRCPClient::disconnected);
     connect(&socket, &QTcpSocket::readyRead, this, &IRCPClient::readReady);
+    socket.setReadBufferSize(maxLineBytes);
     connect(&timer, &QTimer::timeout, this, &IRCPClient::onTimeout);
 }
 
@@ -143,5 +144,10 @@ void IRCPClient::readReady()
             debug(QStringLiteral("IRCP: Do Group Events"));
             emit GroupEvent(words.at(1), words.at(2), words.mid(3));
         }
+    }
+    if (socket.bytesAvailable() >= maxLineBytes) {
+        debug(QStringLiteral("IRCP: line without end"));
+        // Not from inside the socket's own notification.
+        QMetaObject::invokeMethod(this, &IRCPClient::reconnect, Qt::QueuedConnection);
     }
 }

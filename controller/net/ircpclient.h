@@ -15,6 +15,10 @@ class IRCPClient : public QObject
 {
     Q_OBJECT
 public:
+    // No line of the server comes near this length. A longer one would only
+    // grow the read buffer: the connection is made again instead.
+    static constexpr qint64 maxLineBytes = 64 * 1024;
+
     explicit IRCPClient(QObject *parent = nullptr);
 
     void connectToServer(QString host, int port, QString name);
