@@ -115,6 +115,7 @@ private slots:
     void pythonAnswerOfWrongType_data();
     void pythonAnswerOfWrongType();
     void callbackFromNamedCentral();
+    void failedLookupIsTriedAgain();
 
 private:
     RPC *link(int interfacePort, const QString &address, int channel, const QString &datapoint);
@@ -573,6 +574,23 @@ void TestRpc::callbackFromNamedCentral()
                                                     + QByteArray::number(body.size()) + "\r\n\r\n" + body});
     QCOMPARE(answer, RPCClient::answerHead() + RPCClient::answerBody());
     QCOMPARE(rpc->value(), QVariant(true));
+}
+
+void TestRpc::failedLookupIsTriedAgain()
+{
+    // A name that cannot be found (here: none at all, so that no lookup
+    // leaves this machine) refuses the callback, and the next callback looks
+    // the name up again instead of keeping the first failure for good.
+    DebugCapture log;
+    RPC *rpc = new RPC(QString(), localhost, listenPort, 2000, QStringLiteral("ABC"), 3, QStringLiteral("PRESS_SHORT"));
+    QTRY_COMPARE(log.messages().filter(QStringLiteral("HM-RPC: central  not found")).size(), 1);
+    const QByteArray body = multicall(eventCall("ABC:3", "PRESS_SHORT", "<boolean>1</boolean>"));
+    const QByteArray request = "POST / HTTP/1.0\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    for (int attempt = 2; attempt <= 3; ++attempt) {
+        QCOMPARE(callBack(listenPort, {request}), QByteArray());
+        QTRY_COMPARE(log.messages().filter(QStringLiteral("HM-RPC: central  not found")).size(), attempt);
+    }
+    QVERIFY(!rpc->value().isValid());
 }
 
 QTEST_GUILESS_MAIN(TestRpc)
