@@ -2,28 +2,32 @@
 // as a number.
 #include "inisettings.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QTemporaryDir>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const QString path =
-        QDir::temp().filePath(QStringLiteral("fuzz_inisettings_%1.ini").arg(QCoreApplication::applicationPid()));
+    static QTemporaryDir dir;
+    static int count = 0;
+    // A new name for each input: the toolkit keeps settings files it has read.
+    const QString path = dir.filePath(QStringLiteral("s%1.ini").arg(++count));
     {
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        if (!file.open(QIODevice::WriteOnly))
             return 0;
         file.write(reinterpret_cast<const char *>(data), qint64(size));
     }
-    const QStringList keys = QSettings(path, QSettings::IniFormat).allKeys();
-    IniSettings settings(path);
-    for (const QString &key : keys) {
-        (void)settings.contains(key);
-        (void)settings.text(key).size();
-        (void)settings.integer(key, -1);
+    {
+        const QStringList keys = QSettings(path, QSettings::IniFormat).allKeys();
+        IniSettings settings(path);
+        for (const QString &key : keys) {
+            (void)settings.contains(key);
+            (void)settings.text(key).size();
+            (void)settings.integer(key, -1);
+        }
+        (void)settings.text(QStringLiteral("Main/Host"));
     }
-    (void)settings.text(QStringLiteral("Main/Host"));
+    QFile::remove(path);
     return 0;
 }

@@ -153,29 +153,12 @@ void RPCClient::read()
 {
     if (!socket || answered)
         return;
-    while (!headerDone && socket->canReadLine()) {
-        QByteArray raw = socket->readLine();
-        const int zero = raw.indexOf('\0');
-        if (zero >= 0)
-            raw.truncate(zero);
-        const QString line = QString::fromUtf8(raw).trimmed();
-        if (line.isEmpty()) {
-            headerDone = true;
-            break;
-        }
-        const int colon = line.indexOf(QLatin1Char(':'));
-        if (colon < 0)
-            header.insert(line.toLower(), line);
-        else
-            header.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
-    }
+    while (!headerDone && socket->canReadLine())
+        headerDone = !readHeaderLine(socket->readLine(), &header);
     if (!headerDone)
         return;
     body += socket->readAll();
-    bool ok = false;
-    int expected = header.value(QStringLiteral("content-length")).toInt(&ok);
-    if (!ok || expected < 0)
-        expected = 0;
+    const int expected = bodyLength(header);
     if (body.size() < expected)
         return;
 
@@ -188,6 +171,29 @@ void RPCClient::read()
     socket->write(answerHead());
     socket->write(answerBody());
     socket->disconnectFromHost();
+}
+
+bool RPCClient::readHeaderLine(QByteArray raw, QMap<QString, QString> *header)
+{
+    const int zero = raw.indexOf('\0');
+    if (zero >= 0)
+        raw.truncate(zero);
+    const QString line = QString::fromUtf8(raw).trimmed();
+    if (line.isEmpty())
+        return false;
+    const int colon = line.indexOf(QLatin1Char(':'));
+    if (colon < 0)
+        header->insert(line.toLower(), line);
+    else
+        header->insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
+    return true;
+}
+
+int RPCClient::bodyLength(const QMap<QString, QString> &header)
+{
+    bool ok = false;
+    const int length = header.value(QStringLiteral("content-length")).toInt(&ok);
+    return ok && length >= 0 ? length : 0;
 }
 
 QList<RPCClient::EventCall> RPCClient::eventCalls(const QByteArray &body)

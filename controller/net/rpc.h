@@ -34,6 +34,12 @@ public:
         QString datapoint;
         QVariant value;
     };
+    // One header line of the request, stored in header by its lower-case
+    // name (a line without ":" under the whole line); false for the blank
+    // line that ends the header.
+    static bool readHeaderLine(QByteArray raw, QMap<QString, QString> *header);
+    // The announced body length; 0 without a valid one.
+    static int bodyLength(const QMap<QString, QString> &header);
     // The event calls of a request body, in order.
     static QList<EventCall> eventCalls(const QByteArray &body);
     // Takes the collected request body apart and emits `event` per event call.
