@@ -248,7 +248,7 @@ void Http::reset()
     exchangeState = Idle;
     m_path.clear();
     responseBody.clear();
-    reader.begin();
+    reader.clear();
     host.clear();
     countdown = -1;
     timer.stop();

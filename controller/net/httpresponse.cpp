@@ -4,14 +4,19 @@
 
 void HttpResponseReader::begin()
 {
+    clear();
+    // The progress of this response must not be read from the last one's length.
+    m_headers.remove(QStringLiteral("content-length"));
+}
+
+void HttpResponseReader::clear()
+{
     headerBuffer.clear();
     m_remaining = -1;
     m_lengthKnown = false;
     m_headerDone = false;
     m_headerTooLong = false;
     cookiePending = false;
-    // The progress of this response must not be read from the last one's length.
-    m_headers.remove(QStringLiteral("content-length"));
 }
 
 QByteArray HttpResponseReader::feed(const QByteArray &data)

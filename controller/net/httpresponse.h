@@ -17,6 +17,8 @@ public:
     // Starts a new response. Header fields of earlier responses stay (later
     // ones replace them by name), except the body length.
     void begin();
+    // Drops the response being read; every header field stays.
+    void clear();
     // Takes the next read; returns the body bytes in it, cut at the announced
     // length.
     QByteArray feed(const QByteArray &data);
