@@ -7,40 +7,6 @@
 #include <cmath>
 #include <limits>
 
-namespace {
-
-int hexDigit(QChar c)
-{
-    const ushort u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    return -1;
-}
-
-// Reads hexadecimal digits; false when empty, not hexadecimal or above max.
-bool parseHex(const QStringRef &digits, quint64 max, quint64 &value)
-{
-    if (digits.isEmpty())
-        return false;
-    quint64 v = 0;
-    for (QChar c : digits) {
-        const int d = hexDigit(c);
-        if (d < 0 || v > (max >> 4))
-            return false;
-        v = (v << 4) | quint64(d);
-        if (v > max)
-            return false;
-    }
-    value = v;
-    return true;
-}
-
-} // namespace
-
 namespace BusData {
 
 void addModuleOptions(LogicModul &block, int channels)
@@ -53,20 +19,20 @@ void addModuleOptions(LogicModul &block, int channels)
 
 int busIdOption(const LogicModul &block) { return OptionValue::toInt(block.option(QStringLiteral("BUSID"))); }
 
+// The toolkit's base-16 reading: white space around the digits and a "0x"
+// prefix are allowed, so a driver's line end does not turn a module off.
 quint32 hexField(const QString &text, int pos, int len)
 {
-    quint64 v = 0;
-    if (!parseHex(text.midRef(pos, len), std::numeric_limits<quint32>::max(), v))
-        return 0;
-    return quint32(v);
+    bool ok = false;
+    const uint v = text.midRef(pos, len).toUInt(&ok, 16);
+    return ok ? v : 0;
 }
 
 quint64 hexNumber(const QString &text)
 {
-    quint64 v = 0;
-    if (!parseHex(QStringRef(&text), std::numeric_limits<quint64>::max(), v))
-        return 0;
-    return v;
+    bool ok = false;
+    const qulonglong v = text.toULongLong(&ok, 16);
+    return ok ? v : 0;
 }
 
 double signedTenths(quint32 field)

@@ -18,11 +18,12 @@ void addModuleOptions(LogicModul &block, int channels);
 int busIdOption(const LogicModul &block);
 
 // Characters [pos, pos + len) of text read as an unsigned hexadecimal number
-// of either case. Characters past the end are simply missing; an empty or
-// non-hexadecimal field reads 0.
+// of either case, white space around the digits and a "0x" prefix allowed.
+// Characters past the end are simply missing; an empty or non-hexadecimal
+// field reads 0.
 quint32 hexField(const QString &text, int pos, int len);
-// The whole text as one hexadecimal number; 0 when it is not one or does
-// not fit 64 bits.
+// The whole text as one hexadecimal number read as hexField does; 0 when it
+// is not one or does not fit 64 bits.
 quint64 hexNumber(const QString &text);
 // A 16-bit field in tenths with bit 15 as the sign (not two's complement).
 double signedTenths(quint32 field);

@@ -1,12 +1,15 @@
 #include "optionvalue.h"
 
+#include <cmath>
+
 namespace OptionValue {
 
 double toDouble(const QString &text)
 {
     bool ok = false;
     const double v = text.toDouble(&ok);
-    return ok ? v : 0.0;
+    // The toolkit also reads "nan" and "inf"; they are no numbers to a block.
+    return ok && std::isfinite(v) ? v : 0.0;
 }
 
 int toInt(const QString &text)

@@ -40,6 +40,7 @@ KalvoMsgClient::KalvoMsgClient(QString host, int port, bool debug, bool bus, QSt
     connect(&socket, &QAbstractSocket::errorOccurred, this,
             &KalvoMsgClient::onError);
     connect(&socket, &QTcpSocket::readyRead, this, &KalvoMsgClient::onData);
+    socket.setReadBufferSize(maxLineBytes);
     connect(&timer, &QTimer::timeout, this, &KalvoMsgClient::onTimeout);
     clock.start();
     timer.start(timing.tickMs);
@@ -114,15 +115,37 @@ void KalvoMsgClient::onData()
     lastReceive = now();
     QPointer<KalvoMsgClient> self(this);
     while (socket.canReadLine()) {
-        QByteArray raw = socket.readLine();
-        const int zero = raw.indexOf('\0');
-        if (zero >= 0)
-            raw.truncate(zero);
-        handleLine(QString::fromUtf8(raw).trimmed());
+        handleLine(lineText(socket.readLine()));
         // A receiver may have torn the client down.
         if (!self)
             return;
     }
+    if (socket.bytesAvailable() >= maxLineBytes) {
+        qDebug() << "Line without end from the message server: connecting again";
+        // Not from inside the socket's own notification.
+        QMetaObject::invokeMethod(this, &KalvoMsgClient::reconnect, Qt::QueuedConnection);
+    }
+}
+
+QString KalvoMsgClient::lineText(QByteArray raw)
+{
+    const int zero = raw.indexOf('\0');
+    if (zero >= 0)
+        raw.truncate(zero);
+    return QString::fromUtf8(raw).trimmed();
+}
+
+bool KalvoMsgClient::parsePortLine(const QString &text, PortValue *port)
+{
+    const QStringList keyValue = text.split(QLatin1Char('='));
+    const QStringList key = keyValue.first().split(QLatin1Char('.'));
+    if (keyValue.size() < 2 || key.size() < 3)
+        return false;
+    port->object = key.at(1);
+    port->port = key.at(2).toInt();
+    port->output = key.at(0) == QLatin1String("OUT");
+    port->value = keyValue.at(1).toDouble();
+    return true;
 }
 
 void KalvoMsgClient::handleLine(const QString &line)
@@ -183,15 +206,14 @@ void KalvoMsgClient::handleLine(const QString &line)
 
 void KalvoMsgClient::handlePortLine(const QString &text)
 {
-    const QStringList keyValue = text.split(QLatin1Char('='));
-    const QStringList key = keyValue.first().split(QLatin1Char('.'));
-    if (keyValue.size() < 2 || key.size() < 3) {
+    PortValue port;
+    if (!parsePortLine(text, &port)) {
         qDebug() << "Malformed port line ignored:" << text;
         return;
     }
     if (deleting)
         return;
-    emit received(key.at(1), key.at(2).toInt(), key.at(0) == QLatin1String("OUT"), keyValue.at(1).toDouble());
+    emit received(port.object, port.port, port.output, port.value);
 }
 
 void KalvoMsgClient::onTimeout()

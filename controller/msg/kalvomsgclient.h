@@ -20,6 +20,11 @@ class KalvoMsgClient : public QObject
 {
     Q_OBJECT
 public:
+    // No line of the server comes near this length. A longer one is no line
+    // of the protocol: it would only grow the read buffer, so the connection
+    // is dropped and made again.
+    static constexpr qint64 maxLineBytes = 64 * 1024;
+
     // Texts of the server's error codes 0..5.
     static const char *const msgErrorTexts[6];
 
@@ -50,6 +55,20 @@ public:
     bool isDebugOn() const { return debugOn; }
     bool isBusOn() const { return busOn; }
     bool hasRequestedState() const { return stateRequested; }
+
+    // A port value as the server reports it.
+    struct PortValue
+    {
+        QString object;
+        int port = 0;
+        bool output = false;
+        double value = 0;
+    };
+    // A received line as text: up to its first zero byte, UTF-8, trimmed.
+    static QString lineText(QByteArray raw);
+    // The text of a port line after its "P": "<IN|OUT>.<object>.<port>=<value>";
+    // false when it has no "=" or fewer than three names.
+    static bool parsePortLine(const QString &text, PortValue *port);
 
     // Set by the owner before it schedules deletion: from then on no signal is emitted.
     bool deleting = false;

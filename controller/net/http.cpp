@@ -23,6 +23,7 @@ Http::Http(QObject *parent) : QObject(parent), socket(new QTcpSocket(this))
     connect(socket, &QTcpSocket::connected, this, &Http::TcpConnected);
     connect(socket, &QTcpSocket::readyRead, this, &Http::TcpReadyRead);
     connect(socket, &QTcpSocket::disconnected, this, &Http::TcpDisconnected);
+    connect(socket, &QTcpSocket::errorOccurred, this, &Http::onSocketError);
     connect(&timer, &QTimer::timeout, this, &Http::onTimer);
 }
 
@@ -69,12 +70,8 @@ bool Http::start(const QString &newHost, int newPort, const QString &newPath, co
     host = newHost;
     port = newPort;
     responseBody.clear();
-    headerBuffer.clear();
-    remaining = -1;
-    lengthKnown = false;
-    headerDone = false;
-    // The progress of this response must not be read from the last one's length.
-    headers.remove(QStringLiteral("content-length"));
+    reader.begin();
+    bytesThisTick = false;
     requestBody = data;
     method = newMethod;
     busy = true;
@@ -123,87 +120,43 @@ void Http::TcpReadyRead()
         return;
     exchangeState = Receiving;
     countdown = timeoutTicks;
+    bytesThisTick = true;
     const QByteArray data = socket->readAll();
-    if (headerDone) {
-        handleBody(data);
+    const bool hadHeader = reader.headerDone();
+    const QByteArray body = reader.feed(data);
+    if (reader.headerTooLong()) {
+        fail(QStringLiteral("response header too long"));
         return;
     }
-    headerBuffer += data;
-    const int end = headerBuffer.indexOf("\r\n\r\n");
-    if (end < 0) {
-        headerText = QString::fromUtf8(headerBuffer);
-        return;
-    }
-    const QByteArray rest = headerBuffer.mid(end + 4);
-    parseHeader(headerBuffer.left(end));
-    headerBuffer.clear();
-    headerDone = true;
-    if (headers.contains(QStringLiteral("content-length"))) {
-        // A length that is no number counts as none: the body then ends with the connection.
-        bool ok = false;
-        const qint64 length = headers.value(QStringLiteral("content-length")).toLongLong(&ok);
-        lengthKnown = ok && length >= 0;
-        remaining = lengthKnown ? length : -1;
-    }
-    handleBody(rest);
+    if (!hadHeader && reader.headerDone())
+        storeCookie();
+    handleBody(body);
 }
 
-void Http::parseHeader(const QByteArray &head)
+void Http::storeCookie()
 {
-    headerText = QString::fromUtf8(head);
-    QString setCookie;
-    bool hasSetCookie = false;
-    const QStringList lines = headerText.split(QLatin1Char('\n'));
-    for (const QString &line : lines) {
-        // Only the first ":" ends the name: values such as dates or cookie
-        // expiry times hold further colons.
-        const int colon = line.indexOf(QLatin1Char(':'));
-        if (colon < 0)
-            continue;
-        const QString name = line.left(colon).trimmed().toLower();
-        if (name.isEmpty())
-            continue;
-        const QString value = line.mid(colon + 1).trimmed();
-        headers.insert(name, value);
-        if (name == QLatin1String("set-cookie")) {
-            setCookie = value;
-            hasSetCookie = true;
-        }
-    }
-    if (!hasSetCookie)
+    QString field;
+    if (!reader.takeSetCookie(&field))
         return;
-    const int eq = setCookie.indexOf(QLatin1Char('='));
-    if (eq < 0) {
+    QString name;
+    QString value;
+    if (!HttpResponseReader::splitSetCookie(field, &name, &value)) {
         qDebug() << "Cookie without value ignored";
         return;
     }
-    const QString name = setCookie.left(eq).trimmed();
-    QString value = setCookie.mid(eq + 1);
-    const int semicolon = value.indexOf(QLatin1Char(';'));
-    if (semicolon >= 0)
-        value.truncate(semicolon);
-    value = value.trimmed();
-    value.remove(QLatin1Char('"'));
     cookies[cookieKey()].insert(name, value);
     qDebug() << "Cookie added" << name;
 }
 
-void Http::handleBody(const QByteArray &bytes)
+void Http::handleBody(const QByteArray &chunk)
 {
-    QByteArray chunk = bytes;
-    if (lengthKnown) {
-        // Bytes past the announced length belong to no response.
-        if (chunk.size() > remaining)
-            chunk.truncate(int(remaining));
-        remaining -= chunk.size();
-    }
     if (file) {
         if (file->isOpen())
             file->write(chunk);
     } else {
         responseBody += chunk;
     }
-    if (lengthKnown && remaining == 0)
+    if (reader.complete())
         finish();
 }
 
@@ -217,13 +170,27 @@ void Http::finish()
     socket->abort();
 }
 
+bool Http::underWay() const
+{
+    return exchangeState == Connecting || exchangeState == RequestSent || exchangeState == Receiving;
+}
+
+void Http::fail(const QString &reason)
+{
+    exchangeState = Failed;
+    m_errorText = QStringLiteral("Disconnected [") + reason + QLatin1Char(']');
+    timer.stop();
+    socket->abort();
+    busy = false;
+}
+
 void Http::TcpDisconnected()
 {
     // Data that came with the close is still to be read.
     if (socket->bytesAvailable() > 0)
         TcpReadyRead();
-    if (exchangeState == Connecting || exchangeState == RequestSent || exchangeState == Receiving) {
-        if (headerDone && !lengthKnown) {
+    if (underWay()) {
+        if (reader.headerDone() && !reader.lengthKnown()) {
             // Without a length the body ends where the server closes.
             finish();
         } else {
@@ -234,19 +201,44 @@ void Http::TcpDisconnected()
     busy = false;
 }
 
+void Http::onSocketError(QAbstractSocket::SocketError error)
+{
+    // A close by the server is told by the disconnect, which may still end
+    // a response without a length with success.
+    if (error == QAbstractSocket::RemoteHostClosedError || !underWay())
+        return;
+    // Refused, host not found and the like: the failure the time-out would
+    // report, without the wait.
+    endAsTimedOut();
+}
+
 void Http::onTimer()
 {
+    if (reader.headerDone() && !reader.lengthKnown() && exchangeState == Receiving) {
+        // Without a length a server that keeps the connection open has sent
+        // its body once a whole tick passes without new bytes.
+        if (!bytesThisTick) {
+            finish();
+            return;
+        }
+        bytesThisTick = false;
+    }
     if (countdown > 0) {
         --countdown;
         return;
     }
+    endAsTimedOut();
+}
+
+void Http::endAsTimedOut()
+{
     timer.stop();
     if (exchangeState != Done) {
         exchangeState = Failed;
         m_errorText = QStringLiteral("Timeout");
     }
     socket->abort();
-    --countdown;
+    countdown = -1;
 }
 
 void Http::reset()
@@ -256,11 +248,8 @@ void Http::reset()
     exchangeState = Idle;
     m_path.clear();
     responseBody.clear();
-    headerBuffer.clear();
+    reader.clear();
     host.clear();
-    remaining = -1;
-    lengthKnown = false;
-    headerDone = false;
     countdown = -1;
     timer.stop();
 }
@@ -281,12 +270,13 @@ QByteArray Http::bodyBytes() const
 
 int Http::progress() const
 {
+    const QMap<QString, QString> headers = reader.headers();
     if (!headers.contains(QStringLiteral("content-length")))
         return 0;
     const qint64 length = headers.value(QStringLiteral("content-length")).toLongLong();
     if (length <= 0)
         return 0;
-    const double share = double(length - qMax<qint64>(remaining, 0)) * 100.0 / double(length);
+    const double share = double(length - qMax<qint64>(reader.remaining(), 0)) * 100.0 / double(length);
     const int percent = int(share);
     return percent < 0 ? 0 : percent;
 }

@@ -4,7 +4,10 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <QAbstractSocket>
 #include <QTimer>
+
+#include "httpresponse.h"
 
 class QFile;
 class QTcpSocket;
@@ -47,7 +50,7 @@ public:
     // The stored value of a cookie the given server has set (empty if none).
     QString cookie(const QString &host, int port, const QString &name) const;
     // Header fields of the responses so far: lower-case name to trimmed value.
-    QMap<QString, QString> responseHeaders() const { return headers; }
+    QMap<QString, QString> responseHeaders() const { return reader.headers(); }
 
     // Tick length of the time-out timer; tests shorten it.
     void setTickInterval(int ms) { tickMs = ms; }
@@ -58,29 +61,31 @@ public slots:
     void TcpReadyRead();
     void onTimer();
 
+private slots:
+    void onSocketError(QAbstractSocket::SocketError error);
+
 private:
     bool start(const QString &host, int port, const QString &path, const QByteArray &data, int method);
     void handleBody(const QByteArray &bytes);
-    void parseHeader(const QByteArray &head);
+    void storeCookie();
     void finish();
+    void fail(const QString &reason);
+    void endAsTimedOut();
+    bool underWay() const;
     QString cookieKey() const;
 
     QTcpSocket *socket = nullptr;
     QByteArray responseBody;
     QFile *file = nullptr;
-    bool headerDone = false;
     bool busy = false;
-    QByteArray headerBuffer;   // header bytes collected over the reads
-    QString headerText;
+    HttpResponseReader reader;
+    bool bytesThisTick = false; // data arrived since the last tick
     int exchangeState = Idle;
     QString m_path;
     QString host;
     int port = 0;
     QByteArray requestBody;
     int method = 0;            // 1 POST, 0 GET
-    qint64 remaining = -1;     // body bytes still expected; -1: until the server closes
-    bool lengthKnown = false;
-    QMap<QString, QString> headers;
     QTimer timer;
     int countdown = -1;
     int tickMs = 1000;

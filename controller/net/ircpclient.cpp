@@ -19,6 +19,7 @@ IRCPClient::IRCPClient(QObject *parent) : QObject(parent)
     timer.setSingleShot(false);
     connect(&socket, &QTcpSocket::disconnected, this, &IRCPClient::disconnected);
     connect(&socket, &QTcpSocket::readyRead, this, &IRCPClient::readReady);
+    socket.setReadBufferSize(maxLineBytes);
     connect(&timer, &QTimer::timeout, this, &IRCPClient::onTimeout);
 }
 
@@ -81,10 +82,8 @@ void IRCPClient::send(const QString &command, const QString &arguments)
         debug(QStringLiteral("IRCP: line with CR or LF not sent"));
         return;
     }
-    if (command == QLatin1String("IRCPC") && arguments.startsWith(QLatin1String("login ")))
-        debug(QStringLiteral("Send to Server: IRCPC login")); // the login itself stays out of the log
-    else
-        debug("Send to Server: " + line);
+    // The login carries the client's name only, no secret: it is logged like any line.
+    debug("Send to Server: " + line);
     socket.write((line + QLatin1String("\r\n")).toLatin1());
 }
 
@@ -110,16 +109,23 @@ void IRCPClient::onTimeout()
     --ticksLeft;
 }
 
+QString IRCPClient::lineText(QByteArray raw)
+{
+    raw = raw.trimmed();
+    const int nul = raw.indexOf('\0');
+    if (nul >= 0)
+        raw.truncate(nul);
+    return QString::fromUtf8(raw);
+}
+
+QStringList IRCPClient::lineWords(const QString &line) { return line.split(QLatin1Char(' '), Qt::KeepEmptyParts); }
+
 void IRCPClient::readReady()
 {
     while (socket.canReadLine()) {
         ++linesReceived;
-        QByteArray raw = socket.readLine().trimmed();
-        const int nul = raw.indexOf('\0');
-        if (nul >= 0)
-            raw.truncate(nul);
-        const QString line = QString::fromUtf8(raw);
-        const QStringList words = line.split(QLatin1Char(' '), Qt::KeepEmptyParts);
+        const QString line = lineText(socket.readLine());
+        const QStringList words = lineWords(line);
         debug("IRCP: IRCP-Data received (" + line + ")");
 
         const QString &first = words.first();
@@ -138,5 +144,10 @@ void IRCPClient::readReady()
             debug(QStringLiteral("IRCP: Do Group Events"));
             emit GroupEvent(words.at(1), words.at(2), words.mid(3));
         }
+    }
+    if (socket.bytesAvailable() >= maxLineBytes) {
+        debug(QStringLiteral("IRCP: line without end"));
+        // Not from inside the socket's own notification.
+        QMetaObject::invokeMethod(this, &IRCPClient::reconnect, Qt::QueuedConnection);
     }
 }

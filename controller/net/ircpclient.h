@@ -15,6 +15,10 @@ class IRCPClient : public QObject
 {
     Q_OBJECT
 public:
+    // No line of the server comes near this length. A longer one would only
+    // grow the read buffer: the connection is made again instead.
+    static constexpr qint64 maxLineBytes = 64 * 1024;
+
     explicit IRCPClient(QObject *parent = nullptr);
 
     void connectToServer(QString host, int port, QString name);
@@ -23,6 +27,11 @@ public:
     void join(const QString &group);
     void users(const QString &group);
     void state(const QString &group, const QString &name, double value);
+
+    // A received line: up to its first zero byte, trimmed, UTF-8, and its
+    // words split at each blank (empty words kept).
+    static QString lineText(QByteArray raw);
+    static QStringList lineWords(const QString &line);
 
     // "%g": shortest of fixed and exponent notation, 6 significant digits.
     static QString formatValue(double value);

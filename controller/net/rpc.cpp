@@ -7,6 +7,7 @@
 #include <QDomDocument>
 #include <QHostAddress>
 #include <QHostInfo>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -31,6 +32,9 @@ struct Shared
     QDateTime interfaceContact[3];
     QList<QHostAddress> centralAddresses;
     bool centralResolved = false;
+    bool lookupPending = false;             // the central's name is being looked up
+    int lookupId = -1;
+    QList<QPointer<QTcpSocket>> waiting;    // callbacks that came before the lookup ended
     QMap<int, int> portRedirect;
     int tickMs = 500;
     const QStringList pollDatapoints{"STATE", "LEVEL", "MOTION", "TEMPERATURE", "BRIGHTNESS"};
@@ -51,6 +55,20 @@ int contactIndex(int port)
 void debug(const QString &text)
 {
     IPCDebugger::SendDebugMessage(text, IPCDebugger::DEBUG_RPC);
+}
+
+// The kind of value a polled datapoint carries at the central: switch
+// states are booleans, levels and readings numbers. Other datapoints take
+// any value.
+bool fitsDatapoint(const QString &datapoint, const QVariant &value)
+{
+    const int type = value.userType();
+    if (datapoint == QLatin1String("STATE") || datapoint == QLatin1String("MOTION"))
+        return type == QMetaType::Bool || type == QMetaType::Int;
+    if (datapoint == QLatin1String("LEVEL") || datapoint == QLatin1String("TEMPERATURE")
+        || datapoint == QLatin1String("BRIGHTNESS"))
+        return type == QMetaType::Double || type == QMetaType::Int;
+    return true;
 }
 
 QString valueText(const QVariant &value)
@@ -135,29 +153,12 @@ void RPCClient::read()
 {
     if (!socket || answered)
         return;
-    while (!headerDone && socket->canReadLine()) {
-        QByteArray raw = socket->readLine();
-        const int zero = raw.indexOf('\0');
-        if (zero >= 0)
-            raw.truncate(zero);
-        const QString line = QString::fromUtf8(raw).trimmed();
-        if (line.isEmpty()) {
-            headerDone = true;
-            break;
-        }
-        const int colon = line.indexOf(QLatin1Char(':'));
-        if (colon < 0)
-            header.insert(line.toLower(), line);
-        else
-            header.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
-    }
+    while (!headerDone && socket->canReadLine())
+        headerDone = !readHeaderLine(socket->readLine(), &header);
     if (!headerDone)
         return;
     body += socket->readAll();
-    bool ok = false;
-    int expected = header.value(QStringLiteral("content-length")).toInt(&ok);
-    if (!ok || expected < 0)
-        expected = 0;
+    const int expected = bodyLength(header);
     if (body.size() < expected)
         return;
 
@@ -172,24 +173,48 @@ void RPCClient::read()
     socket->disconnectFromHost();
 }
 
-void RPCClient::parseRequest()
+bool RPCClient::readHeaderLine(QByteArray raw, QMap<QString, QString> *header)
 {
+    const int zero = raw.indexOf('\0');
+    if (zero >= 0)
+        raw.truncate(zero);
+    const QString line = QString::fromUtf8(raw).trimmed();
+    if (line.isEmpty())
+        return false;
+    const int colon = line.indexOf(QLatin1Char(':'));
+    if (colon < 0)
+        header->insert(line.toLower(), line);
+    else
+        header->insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
+    return true;
+}
+
+int RPCClient::bodyLength(const QMap<QString, QString> &header)
+{
+    bool ok = false;
+    const int length = header.value(QStringLiteral("content-length")).toInt(&ok);
+    return ok && length >= 0 ? length : 0;
+}
+
+QList<RPCClient::EventCall> RPCClient::eventCalls(const QByteArray &body)
+{
+    QList<EventCall> events;
     bool ok = false;
     const QDomDocument doc = parseXml(QString::fromUtf8(body), &ok);
     if (!ok)
-        return;
+        return events;
     const QDomElement root = doc.documentElement();
     const QDomElement methodName = elementByTag(root.childNodes(), QStringLiteral("methodName"), 0).toElement();
     if (methodName.isNull() || !methodName.hasChildNodes())
-        return;
+        return events;
     const QString method = methodName.text();
     debug(QStringLiteral("HM-RPC-METHOD: %1").arg(method));
     if (method != QLatin1String("system.multicall"))
-        return;
+        return events;
 
     const QDomElement data = descend(root, {"params", "param", "value", "array", "data"});
     if (data.isNull())
-        return;
+        return events;
     const QDomNodeList calls = data.childNodes();
     for (int i = 0; i < calls.size(); ++i) {
         const QDomElement call = calls.at(i).toElement();
@@ -216,7 +241,15 @@ void RPCClient::parseRequest()
             debug(QStringLiteral("HM-RPC: event call without channel address, datapoint and value ignored"));
             continue;
         }
-        emit event(channelAddress.at(0), channelAddress.at(1).toInt(), params.at(2).toString(), params.at(3), true);
+        events.append({channelAddress.at(0), channelAddress.at(1).toInt(), params.at(2).toString(), params.at(3)});
+    }
+    return events;
+}
+
+void RPCClient::parseRequest()
+{
+    for (const EventCall &call : eventCalls(body)) {
+        emit event(call.address, call.channel, call.datapoint, call.value, true);
         if (!socket)
             return;
     }
@@ -244,6 +277,7 @@ RPC::RPC(QString centralHost, QString callbackHost, int listenPort, int interfac
             debug(QStringLiteral("Listen on HM Port ") + QString::number(listenPort));
             debug(QStringLiteral("Waiting for new connections."));
         }
+        lookUpCentral();
         init(2001, s.callbackHost, s.listenPort);
         init(2000, s.callbackHost, s.listenPort);
         init(2002, s.callbackHost, s.listenPort);
@@ -279,6 +313,10 @@ RPC::~RPC()
         contact = QDateTime();
     s.centralAddresses.clear();
     s.centralResolved = false;
+    if (s.lookupPending)
+        QHostInfo::abortHostLookup(s.lookupId);
+    s.lookupPending = false;
+    s.waiting.clear();
 }
 
 QString RPC::centralHost() { return shared().centralHost; }
@@ -462,7 +500,11 @@ void RPC::onTimer()
         const QString kind = request->objectName();
         if (state == Http::Done && kind != QLatin1String("init") && kind != QLatin1String("set")) {
             const QVariant value = parseResponse(request);
-            if (value.isValid())
+            if (value.isValid() && !fitsDatapoint(m_datapoint, value))
+                debug(QStringLiteral("HM-GET-VALUE ignored: ") + m_address + QLatin1Char(':')
+                      + QString::number(m_channel) + QLatin1Char('.') + m_datapoint + QStringLiteral(" = '")
+                      + valueText(value) + QStringLiteral("' does not fit the datapoint"));
+            else if (value.isValid())
                 updateValue(value, false);
             else
                 debug(QStringLiteral("HM-GET-VALUE failed: ") + m_address + QLatin1Char(':')
@@ -472,17 +514,41 @@ void RPC::onTimer()
     }
 }
 
+void RPC::lookUpCentral()
+{
+    Shared &s = shared();
+    if (s.centralResolved || s.lookupPending || !s.server)
+        return;
+    const QHostAddress literal(s.centralHost);
+    if (!literal.isNull()) {
+        s.centralAddresses = {literal};
+        s.centralResolved = true;
+        return;
+    }
+    // Looked up without blocking; a failed lookup is tried again with the next callback.
+    s.lookupPending = true;
+    s.lookupId = QHostInfo::lookupHost(s.centralHost, s.server, [](const QHostInfo &info) {
+        Shared &s = shared();
+        s.lookupPending = false;
+        if (info.error() == QHostInfo::NoError && !info.addresses().isEmpty()) {
+            s.centralAddresses = info.addresses();
+            s.centralResolved = true;
+        } else {
+            debug(QStringLiteral("HM-RPC: central ") + s.centralHost + QStringLiteral(" not found: ")
+                  + info.errorString());
+        }
+        const QList<QPointer<QTcpSocket>> waiting = s.waiting;
+        s.waiting.clear();
+        for (const QPointer<QTcpSocket> &socket : waiting) {
+            if (socket && s.serverOwner)
+                s.serverOwner->admit(socket);
+        }
+    });
+}
+
 bool RPC::fromCentral(const QTcpSocket *socket) const
 {
     Shared &s = shared();
-    if (!s.centralResolved) {
-        const QHostAddress literal(s.centralHost);
-        if (!literal.isNull())
-            s.centralAddresses = {literal};
-        else
-            s.centralAddresses = QHostInfo::fromName(s.centralHost).addresses();
-        s.centralResolved = true;
-    }
     const QHostAddress peer = socket->peerAddress();
     for (const QHostAddress &address : qAsConst(s.centralAddresses)) {
         if (peer.isEqual(address, QHostAddress::TolerantConversion))
@@ -496,21 +562,31 @@ void RPC::acceptConnection()
     Shared &s = shared();
     while (s.server && s.server->hasPendingConnections()) {
         QTcpSocket *socket = s.server->nextPendingConnection();
-        if (!fromCentral(socket)) {
-            debug(QStringLiteral("HM-RPC: connection from ") + socket->peerAddress().toString()
-                  + QStringLiteral(" refused"));
-            socket->abort();
-            socket->deleteLater();
-            continue;
-        }
-        auto *client = new RPCClient(socket, this);
-        connect(client, &RPCClient::clientDisconnected, this, &RPC::clientDisconnected);
-        connect(client, &RPCClient::event, this, &RPC::doEvent);
-        s.clients.append(client);
-        // Data may have come with the connection already.
-        if (socket->bytesAvailable() > 0)
-            client->read();
+        lookUpCentral();
+        if (s.lookupPending)
+            s.waiting.append(socket); // decided when the central's name is known
+        else
+            admit(socket);
     }
+}
+
+void RPC::admit(QTcpSocket *socket)
+{
+    Shared &s = shared();
+    if (!fromCentral(socket)) {
+        debug(QStringLiteral("HM-RPC: connection from ") + socket->peerAddress().toString()
+              + QStringLiteral(" refused"));
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    auto *client = new RPCClient(socket, this);
+    connect(client, &RPCClient::clientDisconnected, this, &RPC::clientDisconnected);
+    connect(client, &RPCClient::event, this, &RPC::doEvent);
+    s.clients.append(client);
+    // Data may have come with the connection already.
+    if (socket->bytesAvailable() > 0)
+        client->read();
 }
 
 void RPC::clientDisconnected(RPCClient *client)

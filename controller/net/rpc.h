@@ -26,6 +26,22 @@ public:
     RPCClient(QTcpSocket *socket, QObject *parent);
     ~RPCClient() override;
 
+    // One "event" call of the central's "system.multicall".
+    struct EventCall
+    {
+        QString address;
+        int channel = 0;
+        QString datapoint;
+        QVariant value;
+    };
+    // One header line of the request, stored in header by its lower-case
+    // name (a line without ":" under the whole line); false for the blank
+    // line that ends the header.
+    static bool readHeaderLine(QByteArray raw, QMap<QString, QString> *header);
+    // The announced body length; 0 without a valid one.
+    static int bodyLength(const QMap<QString, QString> &header);
+    // The event calls of a request body, in order.
+    static QList<EventCall> eventCalls(const QByteArray &body);
     // Takes the collected request body apart and emits `event` per event call.
     void parseRequest();
 
@@ -119,6 +135,10 @@ public slots:
 private:
     Http *post(const QString &kind, int port, const QString &body);
     bool fromCentral(const QTcpSocket *socket) const;
+    // Finds the central's addresses; a name is looked up in the background.
+    static void lookUpCentral();
+    // Serves a callback connection from the central, refuses any other.
+    void admit(QTcpSocket *socket);
 
     QList<Http *> requests;
     QTimer timer;

@@ -147,9 +147,8 @@ void SMTP::onReadData()
     while (m_socket && m_socket->canReadLine()) {
         const QString line = QString::fromUtf8(m_socket->readLine());
         qDebug() << line.trimmed();
-        bool ok = false;
-        const int code = line.split(QLatin1Char(' ')).first().trimmed().toInt(&ok, 10);
-        if (!ok)
+        int code = 0;
+        if (!replyCode(line, &code))
             continue; // continuation line of a multi-line reply, or an empty line
         if (code < 200 || code > 399) {
             qDebug() << "Error";
@@ -161,6 +160,13 @@ void SMTP::onReadData()
         }
         step();
     }
+}
+
+bool SMTP::replyCode(const QString &line, int *code)
+{
+    bool ok = false;
+    *code = line.split(QLatin1Char(' ')).first().trimmed().toInt(&ok, 10);
+    return ok;
 }
 
 // One step of the dialogue, run for each accepted reply.

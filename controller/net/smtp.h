@@ -33,6 +33,10 @@ public:
     void closeConnection();
 
     // Tests shorten the one-second tick; the countdowns stay in ticks.
+    // The reply code that starts a server line; false for a line without one
+    // (a continuation line or an empty line).
+    static bool replyCode(const QString &line, int *code);
+
     static void setTickInterval(int ms);
     static int tickInterval();
 

@@ -129,6 +129,11 @@ void TestValueBlocks::constant_data()
     QTest::newRow("fraction") << "12.5" << 12.5;
     QTest::newRow("not a number") << "abc" << 0.0;
     QTest::newRow("comma is no decimal point") << "1,5" << 0.0;
+    QTest::newRow("nan") << "nan" << 0.0;
+    QTest::newRow("NaN with sign") << "-NaN" << 0.0;
+    QTest::newRow("inf") << "inf" << 0.0;
+    QTest::newRow("signed Infinity") << "+Infinity" << 0.0;
+    QTest::newRow("negative INF") << "-INF" << 0.0;
 }
 
 void TestValueBlocks::constant()

@@ -101,6 +101,11 @@ void TestBusIo::inputTexts_data()
     QTest::newRow("leading zeros") << "BUS-IN-IV" << "3" << QStringList({"3:00000000000000000000000009"}) << "1001";
     QTest::newRow("too long for a number") << "BUS-IN-IV" << "3" << QStringList({"3:F", "3:1FFFFFFFFFFFFFFFF"})
                                            << "0000";
+    QTest::newRow("line end after the digits") << "BUS-IN-II" << "3" << QStringList({"3:03\n"}) << "11";
+    QTest::newRow("blank before the digits") << "BUS-IN-II" << "3" << QStringList({"3: 03"}) << "11";
+    QTest::newRow("blank after the digits") << "BUS-IN-II" << "3" << QStringList({"3:3 "}) << "11";
+    QTest::newRow("0x prefix") << "BUS-IN-IV" << "3" << QStringList({"3:0x0A"}) << "0101";
+    QTest::newRow("blank inside clears") << "BUS-IN-II" << "3" << QStringList({"3:03", "3:0 3"}) << "00";
     QTest::newRow("lower case, eight channels") << "BUS-IN-VIII" << "7" << QStringList({"7:a5"}) << "10100101";
     QTest::newRow("id above 255 never matches") << "BUS-IN-IV" << "300" << QStringList({"44:F"})
                                                 << "0000";

@@ -43,6 +43,8 @@ void TestBusMeasuring::temperatureTexts_data()
     QTest::newRow("field cut short") << "00FA80F" << QList<double>({25.0, 206.3, 0, 0});
     QTest::newRow("bad field reads 0") << "zz0A00FA" << QList<double>({0, 25.0, 0, 0});
     QTest::newRow("empty") << "" << QList<double>({0, 0, 0, 0});
+    QTest::newRow("blanks around the digits") << " 0FA80FA 0FA\n" << QList<double>({25.0, -25.0, 25.0, 0});
+    QTest::newRow("0x prefix in a field") << "0xFA80FA" << QList<double>({25.0, -25.0, 0, 0});
     QTest::newRow("longer than four fields") << "000100020003000400050006" << QList<double>({0.1, 0.2, 0.3, 0.4});
 }
 

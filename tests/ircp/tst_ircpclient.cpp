@@ -33,6 +33,7 @@ private slots:
     void pingsAndWatchdog();
     void answeringServerKeepsConnection();
     void lostConnectionConnectsAgain();
+    void lineWithoutEndConnectsAgain();
 
 private:
     // Sends a marker group line and waits until the client passed it on, so
@@ -96,8 +97,8 @@ void TestIrcpClient::login()
     QVERIFY(sync(server, events));
     QCOMPARE(client.loggedIn, login);
     QTRY_COMPARE(server.countLines("IRCPC login WIN_TEST"), login ? 1 : 0);
-    // The login goes out, but its name does not go into the debug log.
-    QVERIFY(capturedLog().filter("WIN_TEST").isEmpty());
+    // The login line is logged whole: the name is no secret.
+    QCOMPARE(sinkLines("Send to Server: IRCPC login WIN_TEST"), login ? 1 : 0);
 }
 
 void TestIrcpClient::groupLines_data()
@@ -237,6 +238,18 @@ void TestIrcpClient::lostConnectionConnectsAgain()
     QTest::qWait(100);
     QCOMPARE(server.connections(), 3);
     QCOMPARE(sinkLines("Connect to 127.0.0.1:"), 1);
+}
+
+void TestIrcpClient::lineWithoutEndConnectsAgain()
+{
+    IrcpServer server; // the watchdog's five-second ticks stay far off
+    IRCPClient client;
+    client.connectToServer("127.0.0.1", server.port(), "WIN_TEST");
+    QTRY_COMPARE(server.countLines("IRCPC login WIN_TEST"), 1);
+    server.sendToAll(QByteArray(IRCPClient::maxLineBytes + 100, 'x'));
+    QTRY_COMPARE(server.connections(), 2);
+    QTRY_COMPARE(server.countLines("IRCPC login WIN_TEST"), 2);
+    QVERIFY(sinkLines("IRCP: line without end") >= 1);
 }
 
 QTEST_MAIN(TestIrcpClient)

@@ -52,6 +52,7 @@ private slots:
     void failedConnection();
     void deletingSilencesPortLines();
     void deleteLaterFromReceiver();
+    void lineWithoutEndConnectsAgain();
 
 private:
     // A client logged in to the server with the state request answered.
@@ -406,6 +407,17 @@ void TestKalvoMsgClient::deleteLaterFromReceiver()
     server.sendRaw("POUT.IN1.0=1\nPOUT.IN1.0=0\nPOUT.IN1.0=1\n");
     QTRY_VERIFY(client.isNull());
     QCOMPARE(count, 1);
+}
+
+void TestKalvoMsgClient::lineWithoutEndConnectsAgain()
+{
+    FakeMessageServer server;
+    QVERIFY(server.start());
+    QObject owner;
+    connectedClient(server, &owner); // silent for a minute before a reconnect of its own
+    server.sendRaw(QByteArray(KalvoMsgClient::maxLineBytes + 100, 'P'));
+    QVERIFY(server.waitForConnections(2));
+    QVERIFY(QTest::qWaitFor([&] { return server.linesOf(1).contains(QStringLiteral("S")); }, 5000));
 }
 
 QTEST_GUILESS_MAIN(TestKalvoMsgClient)

@@ -41,7 +41,9 @@ private slots:
     void resetWhileConnected();
     void timeoutOnSixteenthTick_data();
     void timeoutOnSixteenthTick();
-    void noServerEndsByTimeout();
+    void refusedConnectionFailsAtOnce();
+    void noLengthEndsAfterQuietTick_data();
+    void noLengthEndsAfterQuietTick();
     void unsafeTargetsAreRefused_data();
     void unsafeTargetsAreRefused();
     void progressOfThisResponse();
@@ -203,6 +205,8 @@ void TestHttp::responses_data()
         << QByteArray("abc") << "Disconnected [";
     QTest::newRow("closed at once") << FakeHttpReply::closeAtOnce() << int(Http::Failed) << QByteArray()
                                     << "Disconnected [";
+    QTest::newRow("header without end") << FakeHttpReply::raw({QByteArray(70000, 'h')}, false) << int(Http::Failed)
+                                        << QByteArray() << "Disconnected [response header too long]";
 }
 
 void TestHttp::responses()
@@ -300,12 +304,11 @@ void TestHttp::timeoutOnSixteenthTick()
     QCOMPARE(http.body(), QStringLiteral("OK"));
 }
 
-void TestHttp::noServerEndsByTimeout()
+void TestHttp::refusedConnectionFailsAtOnce()
 {
     Http http;
-    http.setTickInterval(10);
+    http.setTickInterval(24 * 3600 * 1000); // no tick comes: only the refusal can end the request
     QVERIFY(http.get(QStringLiteral("127.0.0.1"), closedPort(), QStringLiteral("/")));
-    QTest::qWait(50);
     QCOMPARE(http.state(), int(Http::Connecting));
     QTRY_COMPARE(http.state(), int(Http::Failed));
     QCOMPARE(http.errorText(), QStringLiteral("Timeout"));
@@ -313,6 +316,36 @@ void TestHttp::noServerEndsByTimeout()
     QVERIFY(!http.get(QStringLiteral("127.0.0.1"), closedPort(), QStringLiteral("/")));
     http.reset();
     QVERIFY(http.get(QStringLiteral("127.0.0.1"), closedPort(), QStringLiteral("/")));
+}
+
+void TestHttp::noLengthEndsAfterQuietTick_data()
+{
+    QTest::addColumn<QByteArray>("response"); // sent in one write; the server keeps the connection open
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("body with the header") << QByteArray("HTTP/1.0 200 OK\r\n\r\nhello") << QByteArray("hello");
+    QTest::newRow("header only") << QByteArray("HTTP/1.0 200 OK\r\nServer: x\r\n\r\n") << QByteArray();
+    QTest::newRow("length no number") << QByteArray("HTTP/1.0 200 OK\r\nContent-Length: many\r\n\r\nxyz")
+                                      << QByteArray("xyz");
+}
+
+void TestHttp::noLengthEndsAfterQuietTick()
+{
+    QFETCH(QByteArray, response);
+    QFETCH(QByteArray, body);
+
+    FakeWebInterface web;
+    QVERIFY(web.start());
+    web.setReply(QStringLiteral("/open"), FakeHttpReply::raw({response}, false));
+    Http http;
+    http.setTickInterval(24 * 3600 * 1000); // the test gives the ticks itself
+    QVERIFY(http.get(web.host(), web.port(), QStringLiteral("/open")));
+    QTRY_COMPARE(http.state(), int(Http::Receiving));
+    http.onTimer(); // bytes came during this tick
+    QCOMPARE(http.state(), int(Http::Receiving));
+    http.onTimer(); // a whole tick without new bytes
+    QCOMPARE(http.state(), int(Http::Done));
+    QCOMPARE(http.bodyBytes(), body);
+    QVERIFY(http.get(web.host(), web.port(), QStringLiteral("/open")));
 }
 
 void TestHttp::unsafeTargetsAreRefused_data()

@@ -112,6 +112,10 @@ private slots:
     void callbackFromOtherHostIsClosed();
     void endedObjectLeavesTheList();
     void pythonCentral();
+    void pythonAnswerOfWrongType_data();
+    void pythonAnswerOfWrongType();
+    void callbackFromNamedCentral();
+    void failedLookupIsTriedAgain();
 
 private:
     RPC *link(int interfacePort, const QString &address, int channel, const QString &datapoint);
@@ -196,6 +200,10 @@ void TestRpc::pollAnswer_data()
                                            << "<boolean>1</boolean>";
     QTest::newRow("fault is no value") << "LEVEL" << faultAnswer << QVariant() << "";
     QTest::newRow("empty answer is no value") << "LEVEL" << QByteArray() << QVariant() << "";
+    QTest::newRow("empty value is no state") << "STATE" << valueAnswer("") << QVariant() << "";
+    QTest::newRow("text is no level") << "LEVEL" << valueAnswer("<string>half</string>") << QVariant() << "";
+    QTest::newRow("int level is written back") << "LEVEL" << valueAnswer("<i4>1</i4>") << QVariant(1)
+                                               << "<i4>1</i4>";
 }
 
 void TestRpc::pollAnswer()
@@ -507,6 +515,82 @@ void TestRpc::pythonCentral()
         QVERIFY2(inits.contains(line), qPrintable(inits.join('|')));
     }
     QVERIFY(lines.contains("CALL 2001 getValue [\"ABC123:1\", \"LEVEL\"]"));
+}
+
+void TestRpc::pythonAnswerOfWrongType_data()
+{
+    QTest::addColumn<QString>("datapoint");
+    QTest::addColumn<QByteArray>("json"); // the central's value
+    QTest::newRow("empty text for STATE") << "STATE" << QByteArray("\"\"");
+    QTest::newRow("text for LEVEL") << "LEVEL" << QByteArray("\"half\"");
+    QTest::newRow("list for MOTION") << "MOTION" << QByteArray("[1]");
+}
+
+void TestRpc::pythonAnswerOfWrongType()
+{
+    QFETCH(QString, datapoint);
+    QFETCH(QByteArray, json);
+    const QByteArray config = "{\"values\": {\"KEQ7:2." + datapoint.toLatin1() + "\": " + json + "}}";
+    QProcess central;
+    central.setProgram(QStringLiteral("/usr/bin/python3"));
+    central.setArguments({QStringLiteral(KALVO_TEST_SOURCE_DIR "/tests/rpc/central.py"), QString::fromUtf8(config)});
+    central.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    central.start();
+    QVERIFY(central.waitForStarted());
+    auto stop = qScopeGuard([&central] {
+        central.kill();
+        central.waitForFinished();
+    });
+    QStringList lines;
+    auto readLines = [&] {
+        while (central.canReadLine())
+            lines << QString::fromUtf8(central.readLine()).trimmed();
+    };
+    QVERIFY(QTest::qWaitFor([&] { readLines(); return !lines.isEmpty() || central.state() != QProcess::Running; },
+                            10000));
+    QVERIFY2(!lines.isEmpty() && lines.first().startsWith(QStringLiteral("PORTS ")), qPrintable(lines.join('|')));
+    const QStringList ports = lines.takeFirst().split(' ').mid(1);
+    RPC::setPortRedirect({{2000, ports.at(0).toInt()}, {2001, ports.at(1).toInt()}, {2002, ports.at(2).toInt()}});
+
+    DebugCapture log;
+    RPC *rpc = link(2001, QStringLiteral("KEQ7"), 2, datapoint);
+    const QString ignored = "HM-GET-VALUE ignored: KEQ7:2." + datapoint;
+    QVERIFY(QTest::qWaitFor([&] { return log.contains(ignored); }, 10000));
+    QVERIFY(!rpc->value().isValid());
+    QTRY_COMPARE(rpc->pendingRequests(), 0);
+    readLines();
+    QVERIFY(lines.contains("CALL 2001 getValue [\"KEQ7:2\", \"" + datapoint + "\"]"));
+    QVERIFY2(lines.filter(QStringLiteral("setValue")).isEmpty(), qPrintable(lines.join('|')));
+}
+
+void TestRpc::callbackFromNamedCentral()
+{
+    // The central's name is looked up in the background; the callback that
+    // comes meanwhile waits for the answer.
+    RPC *rpc = new RPC(QStringLiteral("localhost"), localhost, listenPort, 2000, QStringLiteral("ABC"), 3,
+                       QStringLiteral("PRESS_SHORT"));
+    const QByteArray body = multicall(eventCall("ABC:3", "PRESS_SHORT", "<boolean>1</boolean>"));
+    const QByteArray answer = callBack(listenPort, {"POST / HTTP/1.0\r\nContent-Length: "
+                                                    + QByteArray::number(body.size()) + "\r\n\r\n" + body});
+    QCOMPARE(answer, RPCClient::answerHead() + RPCClient::answerBody());
+    QCOMPARE(rpc->value(), QVariant(true));
+}
+
+void TestRpc::failedLookupIsTriedAgain()
+{
+    // A name that cannot be found (here: none at all, so that no lookup
+    // leaves this machine) refuses the callback, and the next callback looks
+    // the name up again instead of keeping the first failure for good.
+    DebugCapture log;
+    RPC *rpc = new RPC(QString(), localhost, listenPort, 2000, QStringLiteral("ABC"), 3, QStringLiteral("PRESS_SHORT"));
+    QTRY_COMPARE(log.messages().filter(QStringLiteral("HM-RPC: central  not found")).size(), 1);
+    const QByteArray body = multicall(eventCall("ABC:3", "PRESS_SHORT", "<boolean>1</boolean>"));
+    const QByteArray request = "POST / HTTP/1.0\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    for (int attempt = 2; attempt <= 3; ++attempt) {
+        QCOMPARE(callBack(listenPort, {request}), QByteArray());
+        QTRY_COMPARE(log.messages().filter(QStringLiteral("HM-RPC: central  not found")).size(), attempt);
+    }
+    QVERIFY(!rpc->value().isValid());
 }
 
 QTEST_GUILESS_MAIN(TestRpc)
