@@ -1,5 +1,6 @@
 #include "page.h"
 
+#include "boundedxml.h"
 #include "frameupdater.h"
 #include "items.h"
 #include "picturefolders.h"
@@ -304,9 +305,15 @@ void Page::copyItem()
 
 void Page::pasteItem()
 {
+    pasteText(QApplication::clipboard()->text());
+}
+
+QList<Item *> Page::pasteText(const QString &text)
+{
     QDomDocument doc;
-    doc.setContent(QApplication::clipboard()->text());
     QList<Item *> made;
+    if (!BoundedXml::setContent(doc, text))
+        return made;
     const QDomNodeList nodes = doc.documentElement().childNodes();
     for (int i = 0; i < nodes.count(); ++i) {
         if (Item *item = addItemFromXml(nodes.at(i)))
@@ -314,6 +321,7 @@ void Page::pasteItem()
     }
     for (Item *item : made)
         item->setSelected(true);
+    return made;
 }
 
 void Page::keyPressed(QKeyEvent *event)

@@ -44,6 +44,9 @@ public:
     // the stacking order survives a save and reopen.
     QList<Item *> addItemsFromXml(const QDomElement &components);
     void save(QDomDocument doc, QDomElement parent, QStringList *files);
+    // Adds the items of a copied selection (the text copyItem puts on the
+    // clipboard) and selects them; nothing for a text that does not parse.
+    QList<Item *> pasteText(const QString &text);
 
     void setPortState(const QString &object, int port, bool output, double value);
     void lockItems();
