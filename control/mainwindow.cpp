@@ -6,6 +6,7 @@
 #include "page.h"
 #include "picturefolders.h"
 #include "plainname.h"
+#include "projectdocument.h"
 #include "xmlutil.h"
 
 #include <QApplication>
@@ -146,8 +147,11 @@ void MainWindow::unpackPictures(KVOFat &package, const QStringList &entries)
 
 bool MainWindow::open(QString path)
 {
+    // A package whose document cannot be read is refused before anything of
+    // the window or the picture folders changes.
     KVOFat package(nullptr);
-    if (!package.open(path, false)) {
+    QDomDocument doc(QStringLiteral("KalvoVantDesignerFile"));
+    if (!package.open(path, false) || !ProjectDocument::read(package.read(QStringLiteral("project")), &doc)) {
         showError(QString::fromUtf8("Datei kann nicht geöffnet werden!"));
         return false;
     }
@@ -163,13 +167,11 @@ bool MainWindow::open(QString path)
     package.listEntries(&entries);
     unpackPictures(package, entries);
 
-    QDomDocument doc(QStringLiteral("KalvoVantDesignerFile"));
-    doc.setContent(QString::fromLatin1(package.read(QStringLiteral("project"))));
     const QDomElement root = doc.documentElement();
     const QDomNodeList top = root.childNodes();
 
-    pagex = findElement(top, QStringLiteral("pagex")).text().toInt();
-    pagey = findElement(top, QStringLiteral("pagey")).text().toInt();
+    pagex = ProjectDocument::pageSize(findElement(top, QStringLiteral("pagex")).text());
+    pagey = ProjectDocument::pageSize(findElement(top, QStringLiteral("pagey")).text());
 
     const QDomNode connection = findNode(top, QStringLiteral("Connections")).firstChild();
     if (connection.isElement()) {

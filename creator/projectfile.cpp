@@ -1,5 +1,7 @@
 #include "projectfile.h"
 
+#include "boundedxml.h"
+
 #include <QMap>
 
 namespace {
@@ -158,7 +160,7 @@ QDomElement findElement(const QDomNodeList &nodes, const QString &tagName)
 bool parse(const QString &xml, ProjectData *data)
 {
     QDomDocument doc;
-    if (!doc.setContent(xml))
+    if (!BoundedXml::setContent(doc, xml))
         return false;
     ProjectData d;
     const QDomNodeList top = doc.documentElement().childNodes();

@@ -9,6 +9,7 @@
 #include "page.h"
 #include "picturefolders.h"
 #include "plainname.h"
+#include "projectdocument.h"
 #include "xmlutil.h"
 
 #include <QDateTime>
@@ -81,8 +82,11 @@ void extractPictures(KVOFat &fat, const QStringList &entries)
 
 bool MainWindow::open(const QString &path)
 {
+    // A package whose document cannot be read is refused before the window
+    // or the picture folders change.
     KVOFat fat(nullptr);
-    if (!fat.open(path, false)) {
+    QDomDocument doc;
+    if (!fat.open(path, false) || !ProjectDocument::read(fat.read(QStringLiteral("project")), &doc)) {
         showDesignerError(QStringLiteral("Datei kann nicht geöffnet werden!"));
         return false;
     }
@@ -105,12 +109,10 @@ bool MainWindow::open(const QString &path)
         }
     }
 
-    QDomDocument doc;
-    doc.setContent(QString::fromLatin1(fat.read(QStringLiteral("project"))));
     const QDomNodeList root = doc.documentElement().childNodes();
 
-    pagex = findElement(root, QStringLiteral("pagex")).text().toInt();
-    pagey = findElement(root, QStringLiteral("pagey")).text().toInt();
+    pagex = ProjectDocument::pageSize(findElement(root, QStringLiteral("pagex")).text());
+    pagey = ProjectDocument::pageSize(findElement(root, QStringLiteral("pagey")).text());
 
     const QDomNode connection = findElement(root, QStringLiteral("Connections")).firstChild();
     if (connection.isElement()) {

@@ -3,6 +3,7 @@
 #include "item.h"
 #include "picturefolders.h"
 #include "plainname.h"
+#include "projectdocument.h"
 #include "xmlutil.h"
 
 #ifndef KALVO_PAGEMODEL_VIEWER
@@ -157,7 +158,8 @@ void FrameUpdater::load(const QDomNode &component)
     image_active.file = textOf(fields, "image_active");
     image_unknown.file = textOf(fields, "image_unknown");
     port = textOf(fields, "port");
-    fontSize = toInteger(textOf(fields, "font_size"));
+    fontSize = ProjectDocument::bounded(toInteger(textOf(fields, "font_size")), 0, ProjectDocument::maxFontSize,
+                                        "font size");
     text_active = textOf(fields, "text_active");
     text_inactive = textOf(fields, "text_inactive");
     text_error = textOf(fields, "text_error");
@@ -170,11 +172,15 @@ void FrameUpdater::load(const QDomNode &component)
     findPicture(image_unknown);
     m_item->setIcon(image_active.icon);
 
-    const int y = toInteger(textOf(fields, "y"));
-    const int x = toInteger(textOf(fields, "x"));
+    // Places and sizes stay where the scene can draw them; a size of 0 or
+    // less still becomes 1 in setSize.
+    using ProjectDocument::bounded;
+    using ProjectDocument::maxExtent;
+    const int y = bounded(toInteger(textOf(fields, "y")), -maxExtent, maxExtent, "item y");
+    const int x = bounded(toInteger(textOf(fields, "x")), -maxExtent, maxExtent, "item x");
     m_item->setPosition(x, y);
-    const int h = toInteger(textOf(fields, "h"));
-    const int w = toInteger(textOf(fields, "w"));
+    const int h = bounded(toInteger(textOf(fields, "h")), 0, maxExtent, "item height");
+    const int w = bounded(toInteger(textOf(fields, "w")), 0, maxExtent, "item width");
     m_item->setSize(w, h);
 
     page_id = textOf(fields, "page_id");

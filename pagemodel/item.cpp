@@ -2,6 +2,7 @@
 
 #include "frameupdater.h"
 #include "modules.h"
+#include "projectdocument.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -68,8 +69,12 @@ void Item::renderText(const QString &text, bool bold, bool italic, int fontSize,
     font.setItalic(italic);
     const QColor color(QLatin1Char('#') + QString::asprintf("%.6X", unsigned(colour)));
 
+    // A long text is cut at the largest item size rather than drawn into a
+    // picture of any size the text asks for.
     const QRect bounds = QFontMetrics(font).boundingRect(QRect(), Qt::AlignCenter, text);
-    QPixmap picture(bounds.width(), bounds.height());
+    const int width = qMin(bounds.width(), ProjectDocument::maxExtent);
+    const int height = qMin(bounds.height(), ProjectDocument::maxExtent);
+    QPixmap picture(width, height);
     picture.fill(Qt::transparent);
     {
         QPainter painter(&picture);
@@ -79,7 +84,7 @@ void Item::renderText(const QString &text, bool bold, bool italic, int fontSize,
     }
     m_source = picture;
     m_text = text;
-    setSize(bounds.width(), bounds.height());
+    setSize(width, height);
 }
 
 QString Item::portDisplayName(const QString &portKey) const

@@ -1,5 +1,6 @@
 #include "page.h"
 
+#include "boundedxml.h"
 #include "frameupdater.h"
 #include "items.h"
 #include "picturefolders.h"
@@ -338,9 +339,15 @@ void Page::copyItem()
 
 void Page::pasteItem()
 {
+    pasteText(QApplication::clipboard()->text());
+}
+
+QList<Item *> Page::pasteText(const QString &text)
+{
     QDomDocument doc;
-    doc.setContent(QApplication::clipboard()->text());
     QList<Item *> made;
+    if (!BoundedXml::setContent(doc, text))
+        return made;
     const QDomNodeList nodes = doc.documentElement().childNodes();
     for (int i = 0; i < nodes.count(); ++i) {
         if (Item *item = addItemFromXml(nodes.at(i)))
@@ -351,6 +358,7 @@ void Page::pasteItem()
         item->setLoaded(true);
         item->setSelected(true);
     }
+    return made;
 }
 
 void Page::keyPressed(QKeyEvent *event)

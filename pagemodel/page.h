@@ -47,6 +47,9 @@ public:
     // The pictures of the page and its items, named as save() lists them for
     // the package whether or not they can be found.
     QStringList usedPictures() const;
+    // Adds the items of a copied selection (the text copyItem puts on the
+    // clipboard) and selects them; nothing for a text that does not parse.
+    QList<Item *> pasteText(const QString &text);
 
     void setPortState(const QString &object, int port, bool output, double value);
     void lockItems();

@@ -11,7 +11,12 @@ QStringList ReadFirmwareList(const QString &fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw EFOpenError(QFileInfo(fileName).absoluteFilePath(), file.errorString());
-    QString text = QString::fromLocal8Bit(file.readAll());
+    return FirmwareListRows(file.readAll());
+}
+
+QStringList FirmwareListRows(const QByteArray &content)
+{
+    QString text = QString::fromLocal8Bit(content);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     if (text.endsWith(QLatin1Char('\n')))

@@ -1,5 +1,6 @@
 #pragma once
 // The firmware list "update.txt": one entry per line, "name|command".
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -9,6 +10,8 @@ inline constexpr int kMaxCommandLength = 1024;
 // The rows of a firmware list file (text in the system's encoding; CR LF, LF
 // and CR all end a line). Throws EFOpenError when the file cannot be read.
 QStringList ReadFirmwareList(const QString &fileName);
+// The rows of a firmware list file's content.
+QStringList FirmwareListRows(const QByteArray &content);
 
 // The text before the first "|"; empty for a row without "|".
 QString FirmwareEntryName(const QString &row);

@@ -1,5 +1,6 @@
 #include "rpc.h"
 
+#include "boundedxml.h"
 #include "clock.h"
 #include "http.h"
 #include "ipcdebugger.h"
@@ -85,7 +86,7 @@ QString xmlText(const QString &text)
 QDomDocument parseXml(const QString &text, bool *ok)
 {
     QDomDocument doc;
-    *ok = doc.setContent(text.trimmed());
+    *ok = BoundedXml::setContent(doc, text.trimmed());
     return doc;
 }
 

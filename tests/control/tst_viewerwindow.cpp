@@ -1,3 +1,4 @@
+#include "brokentext.h"
 #include "fakecontroller.h"
 #include "frameupdater.h"
 #include "kalvomsgclient.h"
@@ -25,6 +26,9 @@ private slots:
     void versionNote();
     void packageThatDoesNotOpen_data();
     void packageThatDoesNotOpen();
+    void documentThatDoesNotRead_data();
+    void documentThatDoesNotRead();
+    void sizesBeyondTheBounds();
     void entriesThatAreNotPlainNames();
     void projectWithoutPages();
     void exitButtonInTheCorner();
@@ -233,6 +237,92 @@ void TestViewerWindow::packageThatDoesNotOpen()
     QVERIFY(QFile::exists(fx->viewerDir() + "/icons/project/keep.png"));
 }
 
+void TestViewerWindow::documentThatDoesNotRead_data()
+{
+    QTest::addColumn<QByteArray>("project"); // empty: the package has no document
+    QTest::newRow("random bytes") << randomText(28);
+    QTest::newRow("not XML") << QByteArray("pagex=640\npagey=400\n");
+    QTest::newRow("cut off") << QByteArray("<KalvoVantDesignerProject><pagex>640</pagex><Pages><page>");
+    QTest::newRow("another root") << QByteArray("<html><pagex>640</pagex><Connections><Connection><host>127.0.0.1"
+                                                "</host></Connection></Connections></html>");
+    QTest::newRow("nested too deep") << deeplyNestedXml("KalvoVantDesignerProject").toLatin1();
+    QTest::newRow("no document") << QByteArray();
+}
+
+void TestViewerWindow::documentThatDoesNotRead()
+{
+    // The package itself opens; its document does not read. The viewer says
+    // so, unpacks nothing and starts no message client.
+    QFETCH(QByteArray, project);
+    const QString file = fx->path("garbage.kvod");
+    fx->designerPicture("icons/project/new.png", Qt::red);
+    {
+        KVOFat fat(nullptr);
+        QVERIFY(fat.open(file, true));
+        fat.setHeader("Version", "2.01c");
+        if (!project.isEmpty())
+            fat.addString(QString::fromLatin1(project), "project");
+        QVERIFY(fat.addFile(fx->designerDir() + "/icons/project/new.png", "icons/new.png"));
+        fat.write();
+        QVERIFY(ViewerFixture::waitForWriter(fat));
+    }
+    QDir(fx->viewerDir()).mkpath("icons/project");
+    QFile(fx->viewerDir() + "/icons/project/keep.png").open(QIODevice::WriteOnly);
+    window.reset(new MainWindow);
+    const QSize sizeBefore = window->size();
+    QVERIFY(!window->open(file));
+    QCOMPARE(ViewerFixture::errorTexts(), QStringList({QString::fromUtf8("Datei kann nicht geöffnet werden!")}));
+    QVERIFY(window->pageList().isEmpty());
+    QVERIFY(!window->messageClient());
+    QCOMPARE(window->hostName(), QString());
+    QCOMPARE(window->size(), sizeBefore);
+    QVERIFY(QFile::exists(fx->viewerDir() + "/icons/project/keep.png"));
+    QVERIFY(!QFile::exists(fx->viewerDir() + "/icons/project/new.png"));
+}
+
+void TestViewerWindow::sizesBeyondTheBounds()
+{
+    // A small package that asks for a page of two billion pixels each way and
+    // for items of absurd sizes: everything is kept to the largest page.
+    const QString file = fx->path("huge.kvod");
+    QString components;
+    const QStringList widths{"-2147483648", "2000000000", "120", "99999999999"};
+    for (const QString &w : widths) {
+        components += "<component><x>2147483647</x><y>-2147483648</y><w>" + w
+                      + "</w><h>2000000000</h><font_size>2000000000</font_size><type>Picture</type></component>";
+    }
+    const QString document = "<KalvoVantDesignerProject><pagex>2000000000</pagex><pagey>2000000000</pagey>"
+                             "<Pages><page><name>Eins</name><id>AAAAAAAAAAAAAAA1</id><components>"
+                             + components + "</components></page></Pages></KalvoVantDesignerProject>";
+    {
+        KVOFat fat(nullptr);
+        QVERIFY(fat.open(file, true));
+        fat.setHeader("Version", "2.01c");
+        fat.addString(document, "project");
+        fat.write();
+        QVERIFY(ViewerFixture::waitForWriter(fat));
+    }
+    QVERIFY(QFileInfo(file).size() < 4096);
+    openWindow(file);
+    QCOMPARE(window->pageWidth(), 10000);
+    QCOMPARE(window->pageHeight(), 10000);
+    QCOMPARE(window->maximumSize(), QSize(10000, 10000));
+    QCOMPARE(window->size(), QSize(10000, 10000));
+    QCOMPARE(window->pageList().size(), 1);
+    Page *page = window->pageList().first();
+    QCOMPARE(page->scene()->sceneRect(), QRectF(0, 0, 10000, 10000));
+    QList<int> itemWidths;
+    for (Item *item : page->items()) {
+        itemWidths << item->width();
+        QCOMPARE(item->height(), 10000);
+        QCOMPARE(item->frame()->fontSize, 1000);
+        QVERIFY(page->scene()->sceneRect().contains(item->pos()));
+    }
+    std::sort(itemWidths.begin(), itemWidths.end());
+    // A width that is no number reads as 0 and becomes the smallest size.
+    QCOMPARE(itemWidths, QList<int>({1, 1, 120, 10000}));
+}
+
 void TestViewerWindow::entriesThatAreNotPlainNames()
 {
     const QString file = fx->path("odd.kvod");
@@ -270,13 +360,13 @@ void TestViewerWindow::entriesThatAreNotPlainNames()
 
 void TestViewerWindow::projectWithoutPages()
 {
-    // Without a document there is nothing to show; the window still works.
+    // A document without pages and connection: nothing to show; the window still works.
     const QString file = fx->path("empty.kvod");
     {
         KVOFat fat(nullptr);
         QVERIFY(fat.open(file, true));
         fat.setHeader("Version", "2.01c");
-        fat.addString("not xml at all", "notes");
+        fat.addString("<KalvoVantDesignerProject/>", "project");
         fat.write();
         QVERIFY(ViewerFixture::waitForWriter(fat));
     }

@@ -1,4 +1,5 @@
 #include "blockfactory.h"
+#include "brokentext.h"
 #include "creatorapp.h"
 #include "graphicsitem.h"
 #include "graphicslink.h"
@@ -337,6 +338,8 @@ private slots:
 
         const QString two = component("AND1", "AND", 1, 1) + component("OR1", "OR", 10, 1);
         QTest::newRow("syntax") << QString("<kalvo><version>") << QStringList{"XML-Syntax error!"} << QStringList{} << 0;
+        QTest::newRow("nested too deep") << deeplyNestedXml("kalvo") << QStringList{"XML-Syntax error!"}
+                                         << QStringList{} << 0;
         QTest::newRow("unknown type") << project(two + component("MWF1", "MWF", 20, 1), wireXml("AND1", 0, "OR1", 0))
                                       << QStringList{"Baustein kann nicht erstellt werden MWF womöglich nicht in "
                                                      "dieser Version vorhanden!"}

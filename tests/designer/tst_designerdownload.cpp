@@ -88,6 +88,7 @@ class TestDesignerDownload : public DesignerWebTestCase
 private slots:
     void parse_data();
     void parse();
+    void skippedIdIsLogged();
     void loginRequest_data();
     void loginRequest();
     void download();
@@ -138,6 +139,12 @@ void TestDesignerDownload::parse_data()
     QTest::newRow("options end at the first gap")
         << QStringLiteral("ID=A&TYPE=T&VAR0_NAME=ROOM&VAR0_VALUE=Bad&VAR2_NAME=NAME&VAR2_VALUE=Spät")
         << QStringList{noInputs, noOutputs, QStringLiteral("???[A,T,-1,Bad] ")};
+    QTest::newRow("virtual ids beyond a port number are skipped")
+        << QStringLiteral("ID=IN-2147483648&TYPE=DEBUGIN|ID=OUT-2147483648&TYPE=OUT|ID=IN2147483648&TYPE=DEBUGIN"
+                          "|ID=OUT99999999999999999999&TYPE=OUT|ID=IN-2147483647&TYPE=DEBUGIN|ID=OUT2147483647&TYPE=OUT"
+                          "|ID=IN-&TYPE=DEBUGIN|ID=OUT 7 &TYPE=OUT")
+        << QStringList{QStringLiteral("Virtual Inputs[IN,IN,-1,---] -2147483648:0:???:??? -1:0:???:???"),
+                       QStringLiteral("Virtual Outputs[OUT,OUT,-1,---] 2147483646:3:???:??? 6:3:???:???")};
     QTest::newRow("same ID twice, order kept")
         << QStringLiteral("ID=A&TYPE=T&VAR0_NAME=NAME&VAR0_VALUE=Eins|ID=IN2&TYPE=DEBUGIN|ID=A&TYPE=T&VAR0_NAME=NAME&VAR0_VALUE=Zwei")
         << QStringList{QStringLiteral("Virtual Inputs[IN,IN,-1,---] 1:0:???:???"), noOutputs,
@@ -152,6 +159,15 @@ void TestDesignerDownload::parse()
     qDeleteAll(parsed);
     QFETCH(QStringList, modules);
     QCOMPARE(got, modules);
+}
+
+void TestDesignerDownload::skippedIdIsLogged()
+{
+    QTest::ignoreMessage(QtDebugMsg, R"(Type "OUT")");
+    QTest::ignoreMessage(QtDebugMsg, R"(Port id out of range, skipped: "OUT-2147483648")");
+    const QList<Module *> parsed = DialogDownloadPorts::modulesFromPortList(QStringLiteral("ID=OUT-2147483648&TYPE=OUT"));
+    QCOMPARE(parsed.value(1)->ports().size(), 0);
+    qDeleteAll(parsed);
 }
 
 void TestDesignerDownload::loginRequest_data()

@@ -1,3 +1,4 @@
+#include "brokentext.h"
 #include "designerapp.h"
 #include "designertestcase.h"
 #include "designertestutil.h"
@@ -112,6 +113,9 @@ private slots:
     void extraction();
     void unreadablePackage();
     void documentEdgeCases();
+    void documentThatDoesNotRead_data();
+    void documentThatDoesNotRead();
+    void sizesBeyondTheBounds();
 
 private:
     QString path(const QString &name) const { return m_files->path() + QLatin1Char('/') + name; }
@@ -558,14 +562,67 @@ void TestDesignerProject::documentEdgeCases()
     QCOMPARE(w2.modules[1]->ports().size(), 1);
     QVERIFY(w2.pages.isEmpty());
 
-    // No project entry at all: an empty window, and the open still succeeds.
-    writePackage(file, QStringLiteral("2.01c"), {{QStringLiteral("icons/a.png"), "a"}});
-    MainWindow w3(true);
-    QVERIFY(w3.open(file));
-    QCOMPARE(w3.pagex, 0);
-    QCOMPARE(w3.pagey, 0);
-    QVERIFY(w3.pages.isEmpty());
-    QVERIFY(w3.ready);
+}
+
+void TestDesignerProject::documentThatDoesNotRead_data()
+{
+    QTest::addColumn<QByteArray>("project"); // empty: the package has no document
+    QTest::newRow("random bytes") << randomText(6104);
+    QTest::newRow("not XML") << QByteArray("Seiten: Eins, Zwei");
+    QTest::newRow("another root") << QByteArray("<KalvoVantDesignerFile><pagex>640</pagex><Pages><page><name>Eins"
+                                                "</name></page></Pages></KalvoVantDesignerFile>");
+    QTest::newRow("nested too deep") << deeplyNestedXml(QStringLiteral("KalvoVantDesignerProject")).toLatin1();
+    QTest::newRow("no document") << QByteArray();
+}
+
+void TestDesignerProject::documentThatDoesNotRead()
+{
+    // The package opens, its document does not read: the open is refused and
+    // the window, its name and the picture folders stay as they were.
+    QFETCH(QByteArray, project);
+    const QString file = path(QStringLiteral("garbage.kvod"));
+    QList<Entry> entries{{QStringLiteral("icons/new.png"), "new"}};
+    if (!project.isEmpty())
+        entries.append({QStringLiteral("project"), project});
+    writePackage(file, QStringLiteral("2.01c"), entries);
+
+    MainWindow w(true);
+    QFile(PictureFolders::iconsProject() + QStringLiteral("/keep.png")).open(QIODevice::WriteOnly);
+    const int pagex = w.pagex;
+    const QString host = w.host;
+    QVERIFY(!w.open(file));
+    QCOMPARE(takeErrorMessages(), QStringList{QStringLiteral("Datei kann nicht geöffnet werden!")});
+    QCOMPARE(w.projectName, QStringLiteral("newProject"));
+    QVERIFY(!w.ready);
+    QVERIFY(w.pages.isEmpty());
+    QCOMPARE(w.pagex, pagex);
+    QCOMPARE(w.host, host);
+    QVERIFY(QFile::exists(PictureFolders::iconsProject() + QStringLiteral("/keep.png")));
+    QVERIFY(!QFile::exists(PictureFolders::iconsProject() + QStringLiteral("/new.png")));
+}
+
+void TestDesignerProject::sizesBeyondTheBounds()
+{
+    const QString file = path(QStringLiteral("huge.kvod"));
+    writePackage(file, QStringLiteral("2.01c"),
+                 {{QStringLiteral("project"),
+                   projectText(QStringLiteral(
+                       "<pagex>2000000000</pagex><pagey>-5</pagey>\n"
+                       "<Pages><page><name>Eins</name><components>"
+                       "<component><x>9999</x><y>-999</y><w>9999</w><h>480</h><type>Button</type></component>"
+                       "<component><x>-2147483648</x><y>2000000000</y><w>-2147483648</w><h>2147483647</h>"
+                       "<font_size>-7</font_size><type>Picture</type></component>"
+                       "</components></page></Pages>\n"))}});
+    MainWindow w(true);
+    QVERIFY(w.open(file));
+    QCOMPARE(w.pagex, 10000);
+    QCOMPARE(w.pagey, 0);
+    const QList<Item *> items = w.pages.value(0)->items();
+    QCOMPARE(items.size(), 2);
+    // The largest sizes the frames let a user type are kept as they stand.
+    QCOMPARE(QSize(items[0]->width(), items[0]->height()), QSize(9999, 480));
+    QCOMPARE(QSize(items[1]->width(), items[1]->height()), QSize(1, 10000));
+    QCOMPARE(items[1]->frame()->fontSize, 0);
 }
 
 QTEST_MAIN(TestDesignerProject)

@@ -4,6 +4,9 @@
 #include "dialogstart.h"
 #include "mainwindow.h"
 
+#include "brokentext.h"
+#include "filedialogchoice.h"
+#include "kvofat.h"
 #include "picturefolders.h"
 
 #include <QFileDialog>
@@ -25,6 +28,7 @@ private slots:
     void newProject_data();
     void newProject();
     void openCancelled();
+    void openUnreadableDocument();
     void closeButton();
 };
 
@@ -170,6 +174,39 @@ void TestDesignerStart::openCancelled()
     QCOMPARE(takeErrorMessages(), QStringList{QStringLiteral("Datei kann nicht geöffnet werden!")});
     // The window made for the open had already set up the picture folders.
     QVERIFY(QDir(PictureFolders::iconsProject()).exists());
+}
+
+void TestDesignerStart::openUnreadableDocument()
+{
+    // A package that opens, with random bytes for its document: the error,
+    // and no window of it stays.
+    const QString file = m_dir->path() + QStringLiteral("/garbage.kvod");
+    {
+        KVOFat fat;
+        QVERIFY(fat.open(file, true));
+        fat.setHeader(QStringLiteral("Version"), QStringLiteral("2.01c"));
+        fat.addString(QString::fromLatin1(randomText(6101)), QStringLiteral("project"));
+        QVERIFY(fat.write());
+        fat.writer()->wait();
+    }
+    DialogStart start;
+    start.show();
+    ModalHelper modal;
+    QStringList chosen;
+    modal.handle([&](QWidget *dialog) {
+        auto *fileDialog = static_cast<QFileDialog *>(dialog);
+        chooseFile(fileDialog, file);
+        chosen = fileDialog->selectedFiles();
+        static_cast<QDialog *>(fileDialog)->accept();
+    });
+    start.findChild<QPushButton *>(QStringLiteral("pushButtonOpenProject"))->click();
+    QCOMPARE(modal.pending(), 0);
+    QCOMPARE(chosen, QStringList{file});
+    QCOMPARE(takeErrorMessages(), QStringList{QStringLiteral("Datei kann nicht geöffnet werden!")});
+    QVERIFY(start.windows.isEmpty());
+    QVERIFY(start.isVisible());
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        QVERIFY(!qobject_cast<MainWindow *>(widget));
 }
 
 void TestDesignerStart::closeButton()

@@ -221,6 +221,12 @@ void TestItems::renderText()
     QCOMPARE(item->text(), QString("Blau"));
     QCOMPARE(QSize(item->width(), item->height()), size);
     QCOMPARE(item->fontSize(), 40);
+
+    // A text longer than the largest item is cut there, not drawn whole.
+    item->renderText(QString(300, QLatin1Char('W')), false, false, 100, 0);
+    QCOMPARE(item->width(), 10000);
+    QCOMPARE(item->sourcePicture().width(), 10000);
+    QVERIFY(item->height() > 100 && item->height() < 400);
 }
 
 void TestItems::textItemsDrawAtFirstRefresh()

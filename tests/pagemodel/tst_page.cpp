@@ -1,3 +1,4 @@
+#include "brokentext.h"
 #include "dialogselecticon.h"
 #include "frames.h"
 #include "modalhelper.h"
@@ -333,6 +334,9 @@ void TestPage::copyAndPaste()
 void TestPage::pasteWhatIsNoItem()
 {
     QApplication::clipboard()->setText("no xml at all <");
+    page->pasteItem();
+    QVERIFY(page->items().isEmpty());
+    QApplication::clipboard()->setText(deeplyNestedXml("KalvoVantDesignerProject"));
     page->pasteItem();
     QVERIFY(page->items().isEmpty());
 

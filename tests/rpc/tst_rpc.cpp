@@ -1,3 +1,4 @@
+#include "brokentext.h"
 #include "clock.h"
 #include "debugcapture.h"
 #include "fakecontroller.h"
@@ -345,6 +346,7 @@ void TestRpc::parseResponse_data()
     QTest::newRow("fault") << faultAnswer << QVariant();
     QTest::newRow("empty") << QByteArray() << QVariant();
     QTest::newRow("not XML") << QByteArray("<html><body>500") << QVariant();
+    QTest::newRow("nested too deep") << deeplyNestedXml("methodResponse").toUtf8() << QVariant();
     QTest::newRow("no params") << QByteArray("<methodResponse/>") << QVariant();
 }
 
