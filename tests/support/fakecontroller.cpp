@@ -146,6 +146,10 @@ bool FakeMessageServer::waitForConnections(int count, int timeoutMs)
 
 // ---------------------------------------------------------------- web interface
 
+namespace {
+const QString roundTripPath = QStringLiteral("/.fake-web-interface-round-trip");
+}
+
 QString FakeHttpRequest::header(const QString &name) const
 {
     for (const auto &line : headerLines) {
@@ -301,6 +305,12 @@ void FakeWebInterface::onReadyRead(QTcpSocket *client)
         return; // the body is still on its way
     request.body = connection.buffer.mid(end + 4, length);
     connection.answered = true;
+    if (request.path == roundTripPath) {
+        --m_connectionCount;
+        client->write("HTTP/1.0 204 No Content\r\n\r\n");
+        client->disconnectFromHost();
+        return;
+    }
 
     m_requests.append(request);
     emit requestReceived(request);
@@ -389,4 +399,14 @@ void FakeWebInterface::sendRawParts(QTcpSocket *client, QList<QByteArray> parts,
 bool FakeWebInterface::waitForRequests(int count, int timeoutMs)
 {
     return QTest::qWaitFor([&] { return m_requests.size() >= count; }, timeoutMs);
+}
+
+bool FakeWebInterface::roundTrip(int timeoutMs)
+{
+    QTcpSocket probe;
+    probe.connectToHost(host(), m_port);
+    probe.write("GET " + roundTripPath.toLatin1() + " HTTP/1.0\r\n\r\n");
+    const bool answered = QTest::qWaitFor(
+        [&probe] { return probe.state() == QAbstractSocket::UnconnectedState; }, timeoutMs);
+    return answered && probe.readAll().startsWith("HTTP/1.0 204");
 }

@@ -197,6 +197,11 @@ public:
     void clearRequests() { m_requests.clear(); }
     int connectionCount() const { return m_connectionCount; }
     bool waitForRequests(int count, int timeoutMs = 5000);
+    // A request of its own, answered but neither recorded nor counted: when
+    // it returns true, every connection opened before it has been accepted
+    // and the event loop has gone round. Tests use it to show that nothing
+    // more arrived, instead of waiting a while.
+    bool roundTrip(int timeoutMs = 5000);
 
 signals:
     void requestReceived(const FakeHttpRequest &request);
