@@ -9,6 +9,10 @@
 
 // ---------------------------------------------------------------- message server
 
+namespace {
+const QByteArray messageRoundTripLine = "#fake-message-server-round-trip";
+}
+
 FakeMessageServer::FakeMessageServer(QObject *parent) : QObject(parent), m_server(new QTcpServer(this))
 {
     connect(m_server, &QTcpServer::newConnection, this, &FakeMessageServer::onNewConnection);
@@ -75,6 +79,13 @@ void FakeMessageServer::onReadyRead(QTcpSocket *client)
     while (guard && client->canReadLine()) {
         QByteArray raw = client->readLine();
         raw.chop(1); // the line feed
+        if (raw == messageRoundTripLine) {
+            m_linesPerConnection.remove(m_clients.take(client));
+            --m_connectionCount;
+            client->write(raw + '\n');
+            client->disconnectFromHost();
+            return;
+        }
         const QString line = QString::fromLatin1(raw);
         m_lines.append(line);
         m_linesPerConnection[m_clients.value(client)].append(line);
@@ -142,6 +153,16 @@ bool FakeMessageServer::waitForLineCount(int count, int timeoutMs)
 bool FakeMessageServer::waitForConnections(int count, int timeoutMs)
 {
     return QTest::qWaitFor([&] { return m_connectionCount >= count; }, timeoutMs);
+}
+
+bool FakeMessageServer::roundTrip(int timeoutMs)
+{
+    QTcpSocket probe;
+    probe.connectToHost(host(), m_port);
+    probe.write(messageRoundTripLine + '\n');
+    const bool answered = QTest::qWaitFor(
+        [&probe] { return probe.state() == QAbstractSocket::UnconnectedState; }, timeoutMs);
+    return answered && probe.readAll() == messageRoundTripLine + '\n';
 }
 
 // ---------------------------------------------------------------- web interface
