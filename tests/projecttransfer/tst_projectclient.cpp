@@ -173,9 +173,9 @@ void TestProjectClient::downloads()
 
     startDownload();
     QCOMPARE(request(), QByteArray("START"));
-    // A reply from another port is not the designer's.
+    // A reply from another port is not the designer's. It is read before the
+    // designer's own: had it counted, the size announced would be its 10.
     stranger.send("Fremd=10", DialogSelectProject::clientPort);
-    QTest::qWait(50);
     QVERIFY(m_dialog->headerExpected());
     m_designer->send("Haus=" + QByteArray::number(size), DialogSelectProject::clientPort);
     for (int ack : acks) {
