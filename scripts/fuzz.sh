@@ -27,7 +27,7 @@ fi
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 # Leaks fail a run too; the toolkit's own are listed in scripts/lsan.supp.
-export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1:fast_unwind_on_malloc=0
+export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
 export LSAN_OPTIONS=suppressions=$here/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
@@ -40,7 +40,15 @@ fuzz_one() {
   local corpus=("$work/corpus")
   mkdir -p "$work/corpus" "$work/tmp" "$build/fuzz-artifacts/$name"
   [ -d "$here/fuzz/corpus/$name" ] && corpus+=("$here/fuzz/corpus/$name")
-  (cd "$work" && TMPDIR="$work/tmp" "$target" -max_total_time="$seconds" \
+  # The toolkit's leaks in scripts/lsan.supp are known by frames that only
+  # full stacks show; they cost speed, so only targets that use the GUI
+  # libraries get them.
+  local unwind=1
+  case "$(ldd "$target" 2>/dev/null)" in
+  *libQt5Gui* | *libQt5WebKit*) unwind=0 ;;
+  esac
+  (cd "$work" && TMPDIR="$work/tmp" ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=$unwind" \
+    "$target" -max_total_time="$seconds" \
     -artifact_prefix="$build/fuzz-artifacts/$name/" "${corpus[@]}") >"$logs/$name.log" 2>&1 || rc=$?
   rm -rf "$work"
   return "$rc"
