@@ -129,9 +129,10 @@ void TestIrcpClient::groupLines()
     QSignalSpy events(&client, &IRCPClient::GroupEvent);
     client.connectToServer("127.0.0.1", server.port(), "WIN_TEST");
     QTRY_COMPARE(server.connections(), 1);
+    QSignalSpy reads(&client.socket, &QTcpSocket::readyRead);
     for (const QByteArray &chunk : chunks) {
         server.sendToAll(chunk);
-        QTest::qWait(20); // let a partial line arrive on its own
+        QVERIFY(reads.wait()); // a partial line arrives on its own
     }
     QVERIFY(sync(server, events));
     events.removeLast();
