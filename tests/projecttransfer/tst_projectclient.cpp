@@ -184,8 +184,9 @@ void TestProjectClient::downloads()
         m_designer->send(package.mid(ack, 2048), DialogSelectProject::clientPort);
     }
     QTRY_COMPARE(stored("Haus.kvod"), package);
-    // No acknowledgement after the last chunk.
-    QVERIFY(m_designer->drain(150).isEmpty());
+    // No acknowledgement after the last chunk: one would have been sent as it
+    // was stored, and datagrams on 127.0.0.1 are there once sent.
+    QVERIFY(!m_designer->socket.hasPendingDatagrams());
     QCOMPARE(m_dialog->findChild<QProgressBar *>("progressBarState")->value(), 100);
     QCOMPARE(m_dialog->announcedSize(), size);
     QCOMPARE(m_dialog->projectName(), QString("Haus"));
@@ -215,8 +216,8 @@ void TestProjectClient::badStartReplies()
     startDownload();
     QCOMPARE(request(), QByteArray("START"));
     m_designer->send(reply, DialogSelectProject::clientPort);
-    // Dropped: nothing asked, nothing written, still waiting for a start reply.
-    QVERIFY(m_designer->drain(150).isEmpty());
+    // Dropped: nothing asked (an answer would come before the one to the
+    // good reply below), nothing written, still waiting for a start reply.
     QVERIFY(m_dialog->headerExpected());
     QCOMPARE(QDir(m_dir->filePath("projects")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList());
@@ -239,7 +240,7 @@ void TestProjectClient::chunkPastTheAnnouncedSize()
     m_designer->send(chunk, DialogSelectProject::clientPort);
     QTRY_COMPARE(rows(), QStringList({"Haus.kvod"}));
     QCOMPARE(stored("Haus.kvod"), chunk.left(100));
-    QVERIFY(m_designer->drain(150).isEmpty());
+    QVERIFY(!m_designer->socket.hasPendingDatagrams()); // sent as it was stored, if at all
 }
 
 void TestProjectClient::emptyChunkStopsTheTransfer()
