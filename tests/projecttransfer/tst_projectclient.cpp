@@ -1,3 +1,4 @@
+#include "debugcapture.h"
 #include "dialogselectproject.h"
 #include "udppeer.h"
 
@@ -29,6 +30,10 @@ private slots:
 
 private:
     void startDownload();
+    // Sends a datagram as the designer and waits until the dialog has read
+    // it: whatever the dialog answers to it has been sent by then, and
+    // datagrams on 127.0.0.1 are there once sent.
+    bool dialogReads(const QByteArray &datagram);
     // The designer's next request; empty on time-out.
     QByteArray request();
     QStringList rows() const;
@@ -84,6 +89,13 @@ void TestProjectClient::store(const QString &name, const QByteArray &bytes) cons
     QFile f(m_dir->filePath("projects/" + name));
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
+}
+
+bool TestProjectClient::dialogReads(const QByteArray &datagram)
+{
+    DebugCapture log;
+    m_designer->send(datagram, DialogSelectProject::clientPort);
+    return QTest::qWaitFor([&log] { return log.contains(QStringLiteral("End Receive")); }, 5000);
 }
 
 void TestProjectClient::startDownload()
@@ -215,9 +227,9 @@ void TestProjectClient::badStartReplies()
     QFETCH(QByteArray, reply);
     startDownload();
     QCOMPARE(request(), QByteArray("START"));
-    m_designer->send(reply, DialogSelectProject::clientPort);
-    // Dropped: nothing asked (an answer would come before the one to the
-    // good reply below), nothing written, still waiting for a start reply.
+    QVERIFY(dialogReads(reply));
+    // Dropped: nothing asked, nothing written, still waiting for a start reply.
+    QVERIFY(!m_designer->socket.hasPendingDatagrams());
     QVERIFY(m_dialog->headerExpected());
     QCOMPARE(QDir(m_dir->filePath("projects")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList());
@@ -253,8 +265,8 @@ void TestProjectClient::emptyChunkStopsTheTransfer()
     QCOMPARE(request(), QByteArray("0"));
     m_designer->send(patternBytes(2048), DialogSelectProject::clientPort);
     QCOMPARE(request(), QByteArray("2048"));
-    m_designer->send(QByteArray(), DialogSelectProject::clientPort);
-    QVERIFY(m_designer->drain(200).isEmpty());
+    QVERIFY(dialogReads(QByteArray()));
+    QVERIFY(!m_designer->socket.hasPendingDatagrams());
     QCOMPARE(rows(), QStringList());
     QVERIFY(!QFile::exists(m_dir->filePath("projects/Haus.kvod")));
 
@@ -272,12 +284,12 @@ void TestProjectClient::targetThatCannotBeOpened()
     QVERIFY(QDir().mkpath(m_dir->filePath("projects/Haus.kvod")));
     startDownload();
     QCOMPARE(request(), QByteArray("START"));
-    m_designer->send("Haus=10", DialogSelectProject::clientPort);
+    QVERIFY(dialogReads("Haus=10"));
     // Nothing is asked for, so the designer sends nothing more.
-    QVERIFY(m_designer->drain(150).isEmpty());
+    QVERIFY(!m_designer->socket.hasPendingDatagrams());
     QVERIFY(!m_dialog->headerExpected());
-    m_designer->send("0123456789", DialogSelectProject::clientPort);
-    QVERIFY(m_designer->drain(150).isEmpty());
+    QVERIFY(dialogReads("0123456789"));
+    QVERIFY(!m_designer->socket.hasPendingDatagrams());
     QVERIFY(QFileInfo(m_dir->filePath("projects/Haus.kvod")).isDir());
 }
 
