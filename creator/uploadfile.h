@@ -22,10 +22,12 @@ public:
     void upload(const QString &project, const QString &host, quint16 port, const QString &username,
                 const QString &password);
 
-    // The progress window and the poll length (1000 ms); tests read the one
-    // and shorten the other.
+    // The progress window, the poll length (1000 ms) and the tick of the
+    // HTTP client's time-out (1000 ms); tests read the one and shorten the
+    // others.
     StateDialog &stateDialog() { return state; }
     void setPollInterval(int ms) { pollMs = ms; }
+    void setTickInterval(int ms) { http.setTickInterval(ms); }
     bool isRunning() const { return timer.isActive(); }
 
 public slots:

@@ -3,19 +3,18 @@
 // past the file.
 #include "kvofat.h"
 
-#include <QDir>
 #include <QFile>
 #include <QStringList>
-#include <unistd.h>
+#include <QTemporaryDir>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const QString dir = QDir::tempPath() + QString("/kalvo-fuzz-kvofat-%1").arg(getpid());
-    static const bool made = QDir().mkpath(dir);
-    if (!made)
+    // One folder for the whole run, removed when the run ends.
+    static const QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/kalvo-fuzz-kvofat-XXXXXX"));
+    if (!dir.isValid())
         return 0;
-    const QString package = dir + "/p.kvod";
-    const QString out = dir + "/out";
+    const QString package = dir.filePath(QStringLiteral("p.kvod"));
+    const QString out = dir.filePath(QStringLiteral("out"));
     {
         QFile f(package);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))

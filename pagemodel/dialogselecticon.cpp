@@ -12,7 +12,7 @@ DialogSelectIcon::DialogSelectIcon(const QString &dir, const QString &projectDir
     for (int n = 1; n <= 30; ++n) {
         auto *button = findChild<QPushButton *>(QStringLiteral("pushButton%1").arg(n, 2, 10, QLatin1Char('0')));
         buttons.append(button);
-        connect(button, &QPushButton::clicked, this, &DialogSelectIcon::on_pushButtonIcon_clicked);
+        connect(button, &QPushButton::clicked, this, &DialogSelectIcon::iconButtonClicked);
     }
     m_dir.setPath(dir);
     m_projectDir.setPath(projectDir);
@@ -74,7 +74,7 @@ void DialogSelectIcon::on_pushButtonPrev_clicked()
     showPage(page);
 }
 
-void DialogSelectIcon::on_pushButtonIcon_clicked()
+void DialogSelectIcon::iconButtonClicked()
 {
     auto *button = qobject_cast<QPushButton *>(sender());
     if (!button)

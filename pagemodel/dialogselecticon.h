@@ -34,7 +34,8 @@ public:
 private slots:
     void on_pushButtonNext_clicked();
     void on_pushButtonPrev_clicked();
-    void on_pushButtonIcon_clicked();
+    // One of the grid's picture buttons, connected by hand.
+    void iconButtonClicked();
     void on_pushButtonOkay_clicked();
     void on_pushButtonCancel_clicked();
 

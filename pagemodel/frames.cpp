@@ -61,6 +61,7 @@ ItemPictureFrame::ItemPictureFrame(Item *item, QWidget *parent)
     : FrameUpdater(item, parent), ui(new Ui::ItemPictureFrame)
 {
     ui->setupUi(this);
+    connectFormSlots();
 }
 
 ItemPictureFrame::~ItemPictureFrame()
@@ -78,6 +79,7 @@ ItemStatePictureFrame::ItemStatePictureFrame(Item *item, QWidget *parent)
     : FrameUpdater(item, parent), ui(new Ui::ItemStatePictureFrame)
 {
     ui->setupUi(this);
+    connectFormSlots();
 }
 
 ItemStatePictureFrame::~ItemStatePictureFrame()
@@ -95,6 +97,7 @@ ItemButtonFrame::ItemButtonFrame(Item *item, QWidget *parent)
     : FrameUpdater(item, parent), ui(new Ui::ItemButtonFrame)
 {
     ui->setupUi(this);
+    connectFormSlots();
     inputsOnly = true;
 }
 
@@ -113,6 +116,7 @@ ItemStateButtonFrame::ItemStateButtonFrame(Item *item, QWidget *parent)
     : FrameUpdater(item, parent), ui(new Ui::ItemStateButtonFrame)
 {
     ui->setupUi(this);
+    connectFormSlots();
     inputsOnly = true;
 }
 
@@ -131,6 +135,7 @@ ItemTextFrame::ItemTextFrame(Item *item, QWidget *parent)
     : FrameUpdater(item, parent), ui(new Ui::ItemTextFrame)
 {
     ui->setupUi(this);
+    connectFormSlots();
     text_active = QStringLiteral("Hallo Welt!");
 }
 
@@ -149,6 +154,7 @@ ItemStateTextFrame::ItemStateTextFrame(Item *item, QWidget *parent)
     : FrameUpdater(item, parent), ui(new Ui::ItemStateTextFrame)
 {
     ui->setupUi(this);
+    connectFormSlots();
     text_active = QStringLiteral("Ein");
     text_inactive = QStringLiteral("Kalvo-VANT");
     text_error = QStringLiteral("!!!!!");
@@ -169,6 +175,7 @@ ItemADCTextFrame::ItemADCTextFrame(Item *item, QWidget *parent)
     : FrameUpdater(item, parent), ui(new Ui::ItemADCTextFrame)
 {
     ui->setupUi(this);
+    connectFormSlots();
 }
 
 ItemADCTextFrame::~ItemADCTextFrame()
@@ -186,6 +193,7 @@ ItemPageChangeFrame::ItemPageChangeFrame(Item *item, QWidget *parent)
     : FrameUpdater(item, parent), ui(new Ui::ItemPageChangeFrame)
 {
     ui->setupUi(this);
+    connectFormSlots();
 }
 
 ItemPageChangeFrame::~ItemPageChangeFrame()

@@ -13,6 +13,7 @@
 #endif
 
 #include <QColorDialog>
+#include <QMetaMethod>
 #include <QDebug>
 #include <QFileInfo>
 
@@ -89,6 +90,28 @@ FrameUpdater::FrameUpdater(Item *item, QWidget *parent)
 }
 
 FrameUpdater::~FrameUpdater() = default;
+
+void FrameUpdater::connectFormSlots()
+{
+    const QMetaObject *frameMeta = metaObject();
+    const QList<QObject *> children = findChildren<QObject *>();
+    for (int i = 0; i < frameMeta->methodCount(); ++i) {
+        const QMetaMethod slot = frameMeta->method(i);
+        const QByteArray signature = slot.methodSignature();
+        if (slot.methodType() != QMetaMethod::Slot || !signature.startsWith("on_"))
+            continue;
+        for (QObject *child : children) {
+            const QByteArray prefix = "on_" + child->objectName().toLatin1() + '_';
+            if (child->objectName().isEmpty() || !signature.startsWith(prefix))
+                continue;
+            const int signal = child->metaObject()->indexOfSignal(signature.mid(prefix.size()));
+            if (signal >= 0) {
+                connect(child, child->metaObject()->method(signal), this, slot);
+                break;
+            }
+        }
+    }
+}
 
 void FrameUpdater::refresh() {}
 

@@ -75,6 +75,12 @@ protected slots:
     void on_pushButtonColor_clicked();
 
 protected:
+    // Connects every slot on_<child>_<signal>() of the frame to that signal
+    // of its form's child of that name, after setupUi. The forms do not
+    // connect by name themselves: the slots are shared by all frames, and
+    // each form has only some of the children.
+    void connectFormSlots();
+
     Item *m_item;
 
 private:

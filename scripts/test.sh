@@ -7,4 +7,4 @@ bash "$here/scripts/install-deps.sh"
 bash "$here/scripts/build.sh" "$build"
 cd "$build"
 rm -rf test-config # the tests' own user settings start empty
-ctest --output-on-failure -j"$(nproc)" --repeat until-pass:3
+ctest --output-on-failure -j"$(nproc)"

@@ -14,6 +14,9 @@ qint64 fixedEpochMs = 0;
 qint64 fixedMicros = 0;
 int fixedSubMilliMicros = 0; // 0..999 microseconds beyond fixedNow
 
+qint64 systemEpochMs() { return QDateTime::currentMSecsSinceEpoch(); }
+qint64 (*systemSource)() = &systemEpochMs;
+
 QElapsedTimer &steadyTimer()
 {
     static QElapsedTimer timer;
@@ -43,13 +46,20 @@ const QDateTime &localSecond(qint64 epochMs)
 
 namespace Clock {
 
-QDateTime currentDateTime() { return fixedMode ? fixedNow : QDateTime::currentDateTime(); }
+QDateTime currentDateTime()
+{
+    if (fixedMode)
+        return fixedNow;
+    if (systemSource == &systemEpochMs)
+        return QDateTime::currentDateTime();
+    return QDateTime::fromMSecsSinceEpoch(systemSource(), Qt::LocalTime);
+}
 
 QTime currentTime()
 {
     if (fixedMode)
         return fixedNow.time();
-    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+    const qint64 ms = systemSource();
     return localSecond(ms).time().addMSecs(int(ms - epochSecond(ms) * 1000));
 }
 
@@ -57,10 +67,10 @@ QDate currentDate()
 {
     if (fixedMode)
         return fixedNow.date();
-    return localSecond(QDateTime::currentMSecsSinceEpoch()).date();
+    return localSecond(systemSource()).date();
 }
 
-qint64 currentMSecsSinceEpoch() { return fixedMode ? fixedEpochMs : QDateTime::currentMSecsSinceEpoch(); }
+qint64 currentMSecsSinceEpoch() { return fixedMode ? fixedEpochMs : systemSource(); }
 
 qint64 currentMicroseconds()
 {
@@ -124,6 +134,7 @@ void advanceMicroseconds(qint64 us)
 }
 
 void useSystemClock() { fixedMode = false; }
+void setSystemSource(qint64 (*epochMs)()) { systemSource = epochMs ? epochMs : &systemEpochMs; }
 bool isFixed() { return fixedMode; }
 
 } // namespace Clock

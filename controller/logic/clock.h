@@ -25,5 +25,9 @@ void advanceMSecs(qint64 ms);
 void advanceMicroseconds(qint64 us);
 void useSystemClock();
 bool isFixed();
+// Test seam: where the system clock reads its milliseconds since the epoch
+// (nullptr: the system's own); currentDateTime, currentTime, currentDate
+// and currentMSecsSinceEpoch follow it while the clock is not fixed.
+void setSystemSource(qint64 (*epochMs)());
 
 } // namespace Clock

@@ -45,9 +45,9 @@ KalvoMsgClient::KalvoMsgClient(QString host, int port, bool debug, bool bus, QSt
     clock.start();
     timer.start(timing.tickMs);
     lastSend = now();
-    // As if the server had been silent for the whole silence interval: the
-    // first tick connects.
-    lastReceive = now() - timing.silenceMs;
+    // As if the server had been silent for longer than the silence interval:
+    // the first tick connects, even on a clock that stands still.
+    lastReceive = now() - timing.silenceMs - 1;
     qDebug() << "Message Connection" << this->host << this->port << this->user;
 }
 

@@ -8,6 +8,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <functional>
+
 // Client of the controller's message server (TCP, one command letter per
 // line). It logs in, asks for the debug and bus modes, keeps the line alive,
 // reconnects after a minute of silence, reports port values with `received`
@@ -38,6 +40,9 @@ public:
         int retryMs = 10000;        // next attempt after a reconnect, unless data arrives
         int disconnectWaitMs = 1000;
         int connectWaitMs = 10000;
+        // Milliseconds from a steady origin; empty: the client's own steady
+        // clock. Tests replace it with one they step by hand.
+        std::function<qint64()> clock;
     };
 
     KalvoMsgClient(QString host, int port, bool debug, bool bus, QString user, QString password,
@@ -89,7 +94,7 @@ private:
     void handleLine(const QString &line);
     void handlePortLine(const QString &text);
     void writeLine(const QByteArray &line);
-    qint64 now() const { return clock.elapsed(); }
+    qint64 now() const { return timing.clock ? timing.clock() : clock.elapsed(); }
 
     bool debugMode;
     bool busMode;

@@ -12,10 +12,6 @@
 namespace {
 using Block = std::unique_ptr<LogicModul>;
 
-// The types of this group, which must always be made.
-const QStringList logicGroup = {"AND", "ASWITCH", "BEREICH", "BI", "BOOL", "CALC", "IN", "FF", "HMRPC", "INV", "LCD",
-                                "NAND", "NOR", "NUM", "OR", "OUT", "RELAY", "SCHWELLE", "VALUE", "XOR", "TXT"};
-
 QString portTypes(const LogicModul &block, bool inputs)
 {
     QString s;
@@ -46,10 +42,7 @@ void TestBlockFactory::everyKnownTypeNamesItself()
     QCOMPARE(names.size(), 48);
     for (const QString &type : names) {
         Block block(createLogicModul(type, type + "3", 5, 6));
-        if (!block) {
-            QVERIFY2(!logicGroup.contains(type), qPrintable(type));
-            continue; // a block of a group that is not built yet
-        }
+        QVERIFY2(block, qPrintable(type));
         QCOMPARE(block->typeName(), type);
         QCOMPARE(block->name(), type + "3");
         QCOMPARE(block->a(), 5);
@@ -75,7 +68,8 @@ void TestBlockFactory::tableRowsAreKnownAndUnique()
         QVERIFY2(!seen.contains(type), qPrintable(type));
         seen << type;
     }
-    for (const QString &type : logicGroup)
+    // Every known type has its row.
+    for (const QString &type : blockTypeNames())
         QVERIFY2(seen.contains(type), qPrintable(type));
 }
 
@@ -163,56 +157,45 @@ void TestBlockFactory::layout()
 
 void TestBlockFactory::options_data()
 {
-    // Each declared option as "KEY|default|kind|label", in declaration order;
-    // choices as "value=text;...".
+    // What project files and the controller read: each declared option as
+    // "KEY|default|kind", in declaration order, and the stored values of the
+    // last one's choices. The labels are only shown.
     QTest::addColumn<QString>("type");
     QTest::addColumn<QStringList>("declared");
-    QTest::addColumn<QString>("choicesOfLast");
+    QTest::addColumn<QList<int>>("choicesOfLast");
     for (const char *plain : {"AND", "OR", "NAND", "NOR", "XOR", "INV", "BI", "FF", "RELAY", "LCD", "HMRPC"})
-        QTest::newRow(plain) << plain << QStringList{} << "";
+        QTest::newRow(plain) << plain << QStringList{} << QList<int>{};
     QStringList table;
     for (int i = 0; i < 16; ++i)
-        table << QString("VAL%1|0|4|Ausgang bei %2").arg(i, 2, 10, QChar('0')).arg(i, 4, 2, QChar('0'));
-    QCOMPARE(table.at(5), QString("VAL05|0|4|Ausgang bei 0101"));
-    QTest::newRow("BOOL") << "BOOL" << table << "";
-    QTest::newRow("OUT") << "OUT" << QStringList{"NAME||0|Bezeichnung"} << "";
-    QTest::newRow("IN") << "IN" << QStringList{"NAME|IN1|0|Bezeichnung", "TYPE|0|5|Type"}
-                        << "0=Schalter;10=Taster";
-    QTest::newRow("NUM") << "NUM" << QStringList{"VALUE|200|1|Ausgabewert ( 1/0 für Digital )"} << "";
-    QTest::newRow("ASWITCH") << "ASWITCH"
-                             << QStringList{"WERT1|100|1|Eingang 1", "WERT2|100|1|Eingang 2", "WERT3|100|1|Eingang 3",
-                                            "WERT4|100|1|Eingang 4"}
-                             << "";
-    QTest::newRow("CALC") << "CALC" << QStringList{"TYPE|0|5|Operation"}
-                          << "0=Addition (In1 + In2);1=Subtration (In1 - In2);2=Multiplikation (In1 * In2);"
-                             "3=Division (In1 / In2)";
-    QTest::newRow("SCHWELLE") << "SCHWELLE"
-                              << QStringList{"SCHWELLEDOWN|200|1|Ausschaltschwelle", "SCHWELLEUP|250|1|Einschaltschwelle"}
-                              << "";
-    QTest::newRow("VALUE") << "VALUE"
-                           << QStringList{"MAX|100|1|Maximalwert", "MIN|0|1|Minimalwert", "INC|5|1|Inkrement"} << "";
-    QTest::newRow("BEREICH") << "BEREICH" << QStringList{"LOWER|50|1|Untergrenze", "UPPER|100|1|Obergrenze"} << "";
-    QTest::newRow("TXT") << "TXT" << QStringList{"TEXT|Ein Anzeigetext|0|Anzeigetext"} << "";
+        table << QString("VAL%1|0|4").arg(i, 2, 10, QChar('0'));
+    QTest::newRow("BOOL") << "BOOL" << table << QList<int>{};
+    QTest::newRow("OUT") << "OUT" << QStringList{"NAME||0"} << QList<int>{};
+    QTest::newRow("IN") << "IN" << QStringList{"NAME|IN1|0", "TYPE|0|5"} << QList<int>{0, 10};
+    QTest::newRow("NUM") << "NUM" << QStringList{"VALUE|200|1"} << QList<int>{};
+    QTest::newRow("ASWITCH") << "ASWITCH" << QStringList{"WERT1|100|1", "WERT2|100|1", "WERT3|100|1", "WERT4|100|1"}
+                             << QList<int>{};
+    QTest::newRow("CALC") << "CALC" << QStringList{"TYPE|0|5"} << QList<int>{0, 1, 2, 3};
+    QTest::newRow("SCHWELLE") << "SCHWELLE" << QStringList{"SCHWELLEDOWN|200|1", "SCHWELLEUP|250|1"} << QList<int>{};
+    QTest::newRow("VALUE") << "VALUE" << QStringList{"MAX|100|1", "MIN|0|1", "INC|5|1"} << QList<int>{};
+    QTest::newRow("BEREICH") << "BEREICH" << QStringList{"LOWER|50|1", "UPPER|100|1"} << QList<int>{};
+    QTest::newRow("TXT") << "TXT" << QStringList{"TEXT|Ein Anzeigetext|0"} << QList<int>{};
 }
 
 void TestBlockFactory::options()
 {
     QFETCH(QString, type);
     QFETCH(QStringList, declared);
-    QFETCH(QString, choicesOfLast);
+    QFETCH(QList<int>, choicesOfLast);
     Block block(createLogicModul(type, type + "1", -1, -1));
     QVERIFY(block);
     QStringList seen;
-    for (const OptionDescriptor *d : qAsConst(block->descriptors))
-        seen << QString("%1|%2|%3|%4").arg(d->key, d->defaultValue).arg(d->kind).arg(d->label);
+    for (const OptionDescriptor *d : qAsConst(block->descriptors)) {
+        seen << QString("%1|%2|%3").arg(d->key, d->defaultValue).arg(d->kind);
+        QVERIFY2(!d->label.isEmpty(), qPrintable(d->key)); // the form shows each option by its label
+    }
     QCOMPARE(seen, declared);
     QCOMPARE(block->options.size(), declared.size()); // no hidden option when made
-    QString choices;
-    if (!block->descriptors.isEmpty()) {
-        const QMap<int, QString> &map = block->descriptors.last()->choices;
-        for (auto it = map.constBegin(); it != map.constEnd(); ++it)
-            choices += (choices.isEmpty() ? "" : ";") + QString::number(it.key()) + "=" + it.value();
-    }
+    const QList<int> choices = block->descriptors.isEmpty() ? QList<int>() : block->descriptors.last()->choices.keys();
     QCOMPARE(choices, choicesOfLast);
 }
 

@@ -10,8 +10,8 @@ class TestBusMeasuring : public FixedClockTest
 {
     Q_OBJECT
 private slots:
-    void temperatureTexts_data();
-    void temperatureTexts();
+    void busTexts_data();
+    void busTexts();
     void temperatureBusIdCachedAtFirstStep();
     void temperaturePolls();
 
@@ -21,47 +21,75 @@ private slots:
     void frequencyMarksRisingInputs();
 
     void multi8SendsFieldsAndResends();
-    void multi8Texts_data();
-    void multi8Texts();
 
     void multi22Send();
-    void multi22Texts_data();
-    void multi22Texts();
     void multi22BusIdWhole();
     void multi22KeepsItsOwnBeat();
 };
 
-void TestBusMeasuring::temperatureTexts_data()
+void TestBusMeasuring::busTexts_data()
 {
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("busIdOption");
+    QTest::addColumn<int>("busId"); // the id the text comes with
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QList<double>>("outputs");
-    QTest::newRow("plus and minus") << "00FA80FA" << QList<double>({25.0, -25.0, 0, 0});
-    QTest::newRow("short text") << "00FA" << QList<double>({25.0, 0, 0, 0});
-    QTest::newRow("limits, sign-magnitude")
-        << "00017FFFFFFF8000" << QList<double>({0.1, 3276.7, -3276.7, 0.0});
-    QTest::newRow("lower case") << "7fff" << QList<double>({3276.7, 0, 0, 0});
-    QTest::newRow("field cut short") << "00FA80F" << QList<double>({25.0, 206.3, 0, 0});
-    QTest::newRow("bad field reads 0") << "zz0A00FA" << QList<double>({0, 25.0, 0, 0});
-    QTest::newRow("empty") << "" << QList<double>({0, 0, 0, 0});
-    QTest::newRow("blanks around the digits") << " 0FA80FA 0FA\n" << QList<double>({25.0, -25.0, 25.0, 0});
-    QTest::newRow("0x prefix in a field") << "0xFA80FA" << QList<double>({25.0, -25.0, 0, 0});
-    QTest::newRow("longer than four fields") << "000100020003000400050006" << QList<double>({0.1, 0.2, 0.3, 0.4});
+    QTest::addColumn<QList<double>>("outputs"); // every output, all 1 before the text
+
+    auto temperature = [](const char *name, const QString &text, const QList<double> &outputs) {
+        QTest::addRow("TEMP-IV %s", name) << "BUS-TEMP-IV" << "5" << 5 << text << outputs;
+    };
+    temperature("plus and minus", "00FA80FA", {25.0, -25.0, 0, 0});
+    temperature("short text", "00FA", {25.0, 0, 0, 0});
+    temperature("limits, sign-magnitude", "00017FFFFFFF8000", {0.1, 3276.7, -3276.7, 0.0});
+    temperature("lower case", "7fff", {3276.7, 0, 0, 0});
+    temperature("field cut short", "00FA80F", {25.0, 206.3, 0, 0});
+    temperature("bad field reads 0", "zz0A00FA", {0, 25.0, 0, 0});
+    temperature("empty", "", {0, 0, 0, 0});
+    temperature("blanks around the digits", " 0FA80FA 0FA\n", {25.0, -25.0, 25.0, 0});
+    temperature("0x prefix in a field", "0xFA80FA", {25.0, -25.0, 0, 0});
+    temperature("longer than four fields", "000100020003000400050006", {0.1, 0.2, 0.3, 0.4});
+
+    auto multi8 = [](const char *name, int busId, const QString &text, const QList<double> &outputs) {
+        // The option's low 8 bits, 21, are the block's id.
+        QTest::addRow("MULTI-VIII %s", name) << "BUS-MULTI-VIII" << "277" << busId << text << outputs;
+    };
+    multi8("eight fields", 21, "00FA80FA000100020003000480058006", {25.0, -25.0, 0.1, 0.2, 0.3, 0.4, -0.5, -0.6});
+    multi8("short text", 21, "00fa8", {25.0, 0.8, 0, 0, 0, 0, 0, 0});
+    multi8("another id", 22, "00FA", {1, 1, 1, 1, 1, 1, 1, 1});
+
+    auto multi22 = [](const char *name, const QString &text, const QList<double> &outputs) {
+        QTest::addRow("MULTI-XXII %s", name) << "BUS-MULTI-XXII" << "33" << 33 << text << outputs;
+    };
+    multi22("full text", "A50300FA80FA0000000000000000",
+            {1, 0, 1, 0, 0, 1, 0, 1, 25.0, -25.0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0});
+    multi22("lower case fields", "0080000100027fff800000018001",
+            {0, 0, 0, 0, 0, 0, 0, 0, 0.1, 0.2, 3276.7, 0.0, 0.1, -0.1, 0, 0, 0, 0, 0, 0, 0, 1});
+    multi22("first byte only", "FF", {1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    multi22("cut inside a field", "010100FA8",
+            {1, 0, 0, 0, 0, 0, 0, 0, 25.0, 0.8, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0});
+    multi22("garbage", "not a bus text", QVector<double>(22, 0.0).toList());
 }
 
-void TestBusMeasuring::temperatureTexts()
+// A text of the block's id writes every output, also those it holds no field for.
+void TestBusMeasuring::busTexts()
 {
+    QFETCH(QString, type);
+    QFETCH(QString, busIdOption);
+    QFETCH(int, busId);
     QFETCH(QString, text);
     QFETCH(QList<double>, outputs);
-    auto block = make("BUS-TEMP-IV");
-    block->setOption("BUSID", "5");
+    auto block = make(type);
+    block->setOption("BUSID", busIdOption);
     BlockHost host({block.get()});
     host.start();
     host.step();
-    block->onBusData(5, "01110222033304440"); // every accepted text writes all channels
-    block->onBusData(5, text);
+    for (int i = 0; i < outputs.size(); ++i)
+        block->output(i)->setValue(1.0);
+    block->onBusData(uchar(busId), text);
     const QList<double> seen = outputValues(*block);
-    for (int i = 0; i < 4; ++i)
-        QVERIFY2(qFuzzyCompare(1.0 + seen[i], 1.0 + outputs[i]), qPrintable(QString::number(seen[i])));
+    QCOMPARE(seen.size(), outputs.size());
+    for (int i = 0; i < outputs.size(); ++i)
+        QVERIFY2(qFuzzyCompare(1.0 + seen[i], 1.0 + outputs[i]), qPrintable(QString("output %1").arg(i + 1)));
 }
 
 void TestBusMeasuring::temperatureBusIdCachedAtFirstStep()
@@ -207,35 +235,6 @@ void TestBusMeasuring::multi8SendsFieldsAndResends()
     QCOMPARE(takeSent(*spy), QStringList({"21:" + fields13}));
 }
 
-void TestBusMeasuring::multi8Texts_data()
-{
-    QTest::addColumn<int>("busId");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QList<double>>("outputs");
-    QTest::newRow("eight fields") << 21 << "00FA80FA000100020003000480058006"
-                                  << QList<double>({25.0, -25.0, 0.1, 0.2, 0.3, 0.4, -0.5, -0.6});
-    QTest::newRow("short text") << 21 << "00fa8" << QList<double>({25.0, 0.8, 0, 0, 0, 0, 0, 0});
-    QTest::newRow("another id") << 22 << "00FA" << QList<double>({1, 1, 1, 1, 1, 1, 1, 1});
-}
-
-void TestBusMeasuring::multi8Texts()
-{
-    QFETCH(int, busId);
-    QFETCH(QString, text);
-    QFETCH(QList<double>, outputs);
-    auto block = make("BUS-MULTI-VIII");
-    block->setOption("BUSID", "277"); // low 8 bits: 21
-    BlockHost host({block.get()});
-    host.start();
-    host.step();
-    for (int i = 0; i < 8; ++i)
-        block->output(i)->setValue(1.0);
-    block->onBusData(uchar(busId), text);
-    const QList<double> seen = outputValues(*block);
-    for (int i = 0; i < 8; ++i)
-        QVERIFY2(qFuzzyCompare(1.0 + seen[i], 1.0 + outputs[i]), qPrintable(QString::number(i)));
-}
-
 void TestBusMeasuring::multi22Send()
 {
     auto block = make("BUS-MULTI-XXII");
@@ -252,38 +251,6 @@ void TestBusMeasuring::multi22Send()
     setInputs(*block, "01000000" "101100" "01000001");
     host.step();
     QCOMPARE(takeSent(*spy), QStringList({"17:" "02" "82" "0001" "0000" "0001" "0001" "0000" "0000"}));
-}
-
-void TestBusMeasuring::multi22Texts_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QList<double>>("outputs");
-    QTest::newRow("full text") << "A50300FA80FA0000000000000000"
-                               << QList<double>({1, 0, 1, 0, 0, 1, 0, 1, 25.0, -25.0, 0, 0, 0, 0,
-                                                 1, 1, 0, 0, 0, 0, 0, 0});
-    QTest::newRow("lower case fields") << "0080000100027fff800000018001"
-                                       << QList<double>({0, 0, 0, 0, 0, 0, 0, 0, 0.1, 0.2, 3276.7, 0.0, 0.1,
-                                                         -0.1, 0, 0, 0, 0, 0, 0, 0, 1});
-    QTest::newRow("first byte only") << "FF" << QList<double>({1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0,
-                                                               0, 0, 0, 0, 0, 0, 0, 0});
-    QTest::newRow("cut inside a field") << "010100FA8" << QList<double>({1, 0, 0, 0, 0, 0, 0, 0, 25.0, 0.8, 0, 0,
-                                                                         0, 0, 1, 0, 0, 0, 0, 0, 0, 0});
-    QTest::newRow("garbage") << "not a bus text" << QVector<double>(22, 0.0).toList();
-}
-
-void TestBusMeasuring::multi22Texts()
-{
-    QFETCH(QString, text);
-    QFETCH(QList<double>, outputs);
-    auto block = make("BUS-MULTI-XXII");
-    block->setOption("BUSID", "33");
-    BlockHost host({block.get()});
-    host.start();
-    block->onBusData(33, "FFFF" + QString("0111").repeated(6));
-    block->onBusData(33, text);
-    const QList<double> seen = outputValues(*block);
-    for (int i = 0; i < 22; ++i)
-        QVERIFY2(qFuzzyCompare(1.0 + seen[i], 1.0 + outputs[i]), qPrintable(QString("output %1").arg(i + 1)));
 }
 
 void TestBusMeasuring::multi22BusIdWhole()

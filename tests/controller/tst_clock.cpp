@@ -15,11 +15,9 @@ void useZone(const QByteArray &tz)
     tzset();
 }
 
-qint64 msecsBetween(const QTime &a, const QTime &b)
-{
-    const qint64 d = qAbs(a.msecsTo(b));
-    return qMin(d, 24 * 3600 * 1000 - d); // across midnight
-}
+// The system time the clock reads while a test runs.
+qint64 systemMs = 0;
+qint64 readSystemMs() { return systemMs; }
 
 } // namespace
 
@@ -36,6 +34,7 @@ private slots:
     void cleanup()
     {
         Clock::useSystemClock();
+        Clock::setSystemSource(nullptr);
         if (hadZone)
             qputenv("TZ", zone);
         else
@@ -46,28 +45,32 @@ private slots:
     void systemTimeIsLocalTime_data()
     {
         QTest::addColumn<QByteArray>("tz");
-        QTest::newRow("UTC") << QByteArray("UTC0");
-        QTest::newRow("half hour east") << QByteArray("IST-5:30");
-        QTest::newRow("half hour west") << QByteArray("NST+3:30");
-        QTest::newRow("summer time rule") << QByteArray("CET-1CEST,M3.5.0,M10.5.0/3");
+        QTest::addColumn<QDateTime>("start"); // in UTC; each row starts in a second of its own
+        QTest::newRow("UTC") << QByteArray("UTC0") << QDateTime(QDate(2026, 12, 27), QTime(23, 59, 59, 500), Qt::UTC);
+        QTest::newRow("half hour east") << QByteArray("IST-5:30")
+                                        << QDateTime(QDate(2026, 6, 1), QTime(18, 29, 59, 500), Qt::UTC);
+        QTest::newRow("half hour west") << QByteArray("NST+3:30")
+                                        << QDateTime(QDate(2026, 6, 2), QTime(3, 29, 59, 500), Qt::UTC);
+        QTest::newRow("summer time rule") << QByteArray("CET-1CEST,M3.5.0,M10.5.0/3")
+                                          << QDateTime(QDate(2026, 3, 29), QTime(0, 59, 59, 500), Qt::UTC);
     }
 
+    // Each reading in local time, across midnight or the change to summer
+    // time, though the zone is looked up only once per second.
     void systemTimeIsLocalTime()
     {
         QFETCH(QByteArray, tz);
+        QFETCH(QDateTime, start);
         useZone(tz);
-        // The clock looks the zone up once per second: start in a new one.
-        const qint64 second = QDateTime::currentMSecsSinceEpoch() / 1000;
-        QTRY_VERIFY(QDateTime::currentMSecsSinceEpoch() / 1000 != second);
-        for (int i = 0; i < 20; ++i) {
-            const QTime expected = QTime::currentTime();
-            const QTime time = Clock::currentTime();
-            QVERIFY2(msecsBetween(expected, time) < 50,
-                     qPrintable(expected.toString("HH:mm:ss.zzz") + " / " + time.toString("HH:mm:ss.zzz")));
-            QTest::qWait(60);
+        Clock::setSystemSource(&readSystemMs);
+        for (int step = 0; step < 20; ++step) {
+            systemMs = start.toMSecsSinceEpoch() + step * 60;
+            const QDateTime expected = QDateTime::fromMSecsSinceEpoch(systemMs, Qt::LocalTime);
+            QCOMPARE(Clock::currentTime(), expected.time());
+            QCOMPARE(Clock::currentDate(), expected.date());
+            QCOMPARE(Clock::currentDateTime(), expected);
+            QCOMPARE(Clock::currentMSecsSinceEpoch(), systemMs);
         }
-        const QDate today = QDate::currentDate();
-        QVERIFY(Clock::currentDate() == today || Clock::currentDate() == today.addDays(1));
     }
 
     void fixedEpochFollowsLocalTime()

@@ -212,6 +212,7 @@ void TestLink::dragSnapsToGrid_data()
     QTest::newRow("23") << 23.0 << 120.0;
     QTest::newRow("24") << 24.0 << 120.0;
     QTest::newRow("25") << 25.0 << 130.0;
+    QTest::newRow("up 16") << -16.0 << 80.0;
 }
 
 void TestLink::dragSnapsToGrid()

@@ -101,8 +101,7 @@ private slots:
         QVERIFY(renderer.isValid());
         QCOMPARE(renderer.viewBox().width(), 50);
         std::unique_ptr<LogicModul> block(createLogicModul(type, type + "1", -1, -1));
-        if (!block)
-            QSKIP("block class not in the factory yet");
+        QVERIFY(block);
         int ports = 0;
         while (block->input(ports) || block->output(ports))
             ++ports;
@@ -142,8 +141,7 @@ private slots:
     {
         GraphicsView view;
         LogicModul *block = createLogicModul("TXT", "TXT1", -1, -1);
-        if (!block)
-            QSKIP("no TXT block in the factory");
+        QVERIFY(block);
         block->setOption("TEXT", "Licht <Flur> & Bad");
         GraphicsItem *item = view.createItem(block, "TXT1", 0, 0);
         QVERIFY(!item->label->isVisible());
@@ -194,8 +192,7 @@ private slots:
         GraphicsView view;
         LogicModul *in = createLogicModul("IN", "IN1", -1, -1);
         LogicModul *out = createLogicModul("OUT", "OUT1", -1, -1);
-        if (!in || !out)
-            QSKIP("no IN or OUT block in the factory");
+        QVERIFY(in && out);
         GraphicsItem *inItem = view.createItem(in, "IN1", 0, 0);
         GraphicsItem *outItem = view.createItem(out, "OUT1", 200, 0);
         QCOMPARE(rendered(inItem->renderer), renderedFile("IN.svg"));
@@ -321,19 +318,12 @@ private slots:
         }
     }
 
-    void segmentDragSnaps_data()
-    {
-        QTest::addColumn<double>("dy");
-        QTest::addColumn<double>("y");
-        QTest::newRow("23") << 23.0 << 120.0;
-        QTest::newRow("24") << 24.0 << 120.0;
-        QTest::newRow("25") << 25.0 << 130.0;
-        QTest::newRow("up 16") << -16.0 << 80.0;
-    }
+    // The view passes a drag of a wire's segment on, snapped to the grid
+    // (where the grid's edges lie is the wire's own test).
     void segmentDragSnaps()
     {
-        QFETCH(double, dy);
-        QFETCH(double, y);
+        const double dy = 25;
+        const double y = 130;
         GraphicsView view;
         // Output anchor (150, 100), input anchor (400, 210): the last
         // segment runs at y = 100 from the middle to the output.

@@ -386,7 +386,7 @@ private slots:
 
         item->setMovable(false);
         doubleClick();
-        QTest::qWait(50);
+        QVERIFY(modal.settle());
         QCOMPARE(modal.count(), 1);
     }
 };

@@ -156,7 +156,9 @@ private slots:
         QCOMPARE(modal.last().title, QString("Fehler"));
         QVERIFY2(modal.last().text.startsWith("Live View Fehler:\n\nConnection Error ["), qPrintable(modal.last().text));
         QCOMPARE(d.view.simulationState(), 2);
-        QTest::qWait(100);
+        // Whatever the dropped connection still tells the client has arrived.
+        QVERIFY(d.server.roundTrip());
+        QVERIFY(modal.settle());
         QCOMPARE(modal.count(), 1); // the silenced client reports nothing more
     }
 

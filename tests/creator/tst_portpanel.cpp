@@ -237,7 +237,7 @@ private slots:
             QCOMPARE(b->contextMenuPolicy(), Qt::DefaultContextMenu);
             rightClick(b);
         }
-        QTest::qWait(40);
+        QVERIFY(modal.settle());
         QCOMPARE(modal.count(), 0);
     }
 

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+
 namespace {
 
 GraphicsItem *addBlock(GraphicsView &view, const QString &type, const QString &id, int x, int y)
@@ -150,7 +152,8 @@ private slots:
         initCreatorResources();
         QStandardPaths::setTestModeEnabled(true);
         PasswordStore::setKeyringEnabled(false);
-        QVERIFY(createLogicModul("AND", "x", -1, -1));
+        const std::unique_ptr<LogicModul> block(createLogicModul("AND", "x", -1, -1));
+        QVERIFY(block);
     }
 
     void workedExampleGivesTheExactText()

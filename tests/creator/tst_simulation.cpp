@@ -236,7 +236,7 @@ private slots:
         d.view.stopSimulation();
         QVERIFY(!d.view.stepTimer.isActive());
         const int steps = log.count("execute A1");
-        QTest::qWait(50);
+        QCoreApplication::processEvents(); // a step already queued would run now
         QCOMPARE(log.count("execute A1"), steps);
     }
 
@@ -268,7 +268,7 @@ private slots:
         d.view.onPortChangeState("IN9", 0);
         d.view.onPortChangeState("IN2", 1);
         d.view.onPortChangeStateAnalog("IN1", 3, 5);
-        QTest::qWait(30);
+        QVERIFY(modal.settle());
         QCOMPARE(modal.count(), 0);
         QCOMPARE(sw->modul->output(0)->value(), 1.0);
         QCOMPARE(in->modul->output(0)->value(), 21.5);
@@ -290,7 +290,7 @@ private slots:
         QCOMPARE(in->modul->output(0)->value(), 0.0);
         // While editing, a click on an IN block only selects it.
         pressOn(d.view, in);
-        QTest::qWait(30);
+        QVERIFY(modal.settle());
         QCOMPARE(modal.count(), 2);
         QVERIFY(in->isSelected());
     }

@@ -1,5 +1,6 @@
 // Upload of a project to the controller, against a stand-in for the
 // controller's web interface on 127.0.0.1.
+#include "closedport.h"
 #include "creatorapp.h"
 #include "debugcapture.h"
 #include "fakecontroller.h"
@@ -15,7 +16,6 @@
 
 #include <QInputDialog>
 #include <QProgressBar>
-#include <QTcpServer>
 #include <QtTest>
 
 namespace {
@@ -26,9 +26,9 @@ const QString startPath = QStringLiteral("/admin.html?action=simulation&mini=tru
 const QString connectionError = QStringLiteral("Fehler bei der Verbindung zur Kalvo-MCU.");
 
 // "<close>" stands for a connection closed without an answer.
-FakeHttpReply replyOf(const QByteArray &spec)
+FakeHttpReply replyOf(const QByteArray &script)
 {
-    return spec == "<close>" ? FakeHttpReply::closeAtOnce() : FakeHttpReply::text(spec);
+    return script == "<close>" ? FakeHttpReply::closeAtOnce() : FakeHttpReply::text(script);
 }
 
 // Records the progress values that the upload shows.
@@ -39,15 +39,6 @@ QList<int> *recordProgress(UploadFile &uploader, QObject *context)
     QObject::connect(bar, &QProgressBar::valueChanged, context, [values](int v) { *values << v; });
     QObject::connect(context, &QObject::destroyed, [values] { delete values; });
     return values;
-}
-
-quint16 closedPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return port;
 }
 
 class BlockWithText : public TestBlock
@@ -130,7 +121,8 @@ private slots:
         QCOMPARE(uploader.stateDialog().windowTitle(), QStringLiteral("Projekt Upload"));
         QVERIFY(modal.waitFor(1));
         QTRY_VERIFY(!uploader.isRunning());
-        QTest::qWait(50); // nothing more may follow
+        // Only the stopped poll could show another box; what is queued still runs.
+        QCoreApplication::processEvents();
 
         QCOMPARE(modal.count(), 1);
         QCOMPARE(int(modal.last().icon), icon);
@@ -234,7 +226,8 @@ private slots:
         });
         view.upload();
         if (!entered) {
-            QTest::qWait(100);
+            QVERIFY(!view.uploader.isRunning());
+            QVERIFY(web.roundTrip());
             QCOMPARE(modal.count(), 1);
             QCOMPARE(web.connectionCount(), 0);
             QVERIFY(!view.uploader.stateDialog().isVisible());
@@ -260,12 +253,15 @@ private slots:
     }
 
     // Nobody answers: the client gives up after its fifteen ticks and the
-    // poll reports it (slow: about 16 seconds at the real intervals).
+    // poll reports it.
     void noServerTimesOut()
     {
+        const ClosedPort closed;
         UploadFile uploader;
+        uploader.setPollInterval(5);
+        uploader.setTickInterval(5);
         ModalHelper modal;
-        uploader.upload("<kalvo/>", "127.0.0.1", closedPort(), "admin", "geheim");
+        uploader.upload("<kalvo/>", "127.0.0.1", closed, "admin", "geheim");
         QVERIFY(uploader.isRunning());
         QVERIFY(modal.waitFor(1, 30000));
         QCOMPARE(modal.last().title, QStringLiteral("Fehler"));

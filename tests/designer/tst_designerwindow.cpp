@@ -688,7 +688,7 @@ void TestDesignerWindow::commandsWithoutPage()
     for (QPushButton *b : w.findChildren<QPushButton *>())
         b->click();
     action(w, "actionShowGrid")->setChecked(true);
-    QTest::qWait(30);
+    QVERIFY(modal.settle());
     QCOMPARE(modal.count(), 0); // no dialog was opened
     QVERIFY(w.pages.isEmpty());
     QCOMPARE(tabs(w)->count(), 0);

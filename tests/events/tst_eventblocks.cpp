@@ -211,7 +211,7 @@ void TestEventBlocks::soundPathStaysInFolder()
         host.step();
     }
     QCOMPARE(log.messages().filter(QStringLiteral("Sound not played")).size(), 2);
-    QTest::qWait(50);
+    // The block starts a player only as `player`, which stayed empty.
     QVERIFY(playerRuns().isEmpty());
 }
 

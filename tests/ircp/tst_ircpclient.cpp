@@ -130,9 +130,10 @@ void TestIrcpClient::groupLines()
     QSignalSpy events(&client, &IRCPClient::GroupEvent);
     client.connectToServer("127.0.0.1", server.port(), "WIN_TEST");
     QTRY_COMPARE(server.connections(), 1);
+    QSignalSpy reads(&client.socket, &QTcpSocket::readyRead);
     for (const QByteArray &chunk : chunks) {
         server.sendToAll(chunk);
-        QTest::qWait(20); // let a partial line arrive on its own
+        QVERIFY(reads.wait()); // a partial line arrives on its own
     }
     QVERIFY(sync(server, events));
     events.removeLast();
@@ -232,10 +233,12 @@ void TestIrcpClient::lostConnectionConnectsAgain()
     // Our own reconnect closes a live connection: one new connection, one
     // connect, not a second one from the close's notification.
     m_capture->clear();
+    QSignalSpy events(&client, &IRCPClient::GroupEvent);
     client.reconnect();
     QTRY_COMPARE(server.connections(), 3);
     QTRY_VERIFY(client.loggedIn);
-    QTest::qWait(100);
+    // The close's notification, had it connected again, came before this.
+    QVERIFY(sync(server, events));
     QCOMPARE(server.connections(), 3);
     QCOMPARE(sinkLines("Connect to 127.0.0.1:"), 1);
 }

@@ -4,7 +4,6 @@
 #include <QJsonDocument>
 #include <QSslCertificate>
 #include <QSslConfiguration>
-#include <QTcpServer>
 #include <QtTest>
 
 SmtpPeer::~SmtpPeer()
@@ -85,11 +84,4 @@ void trustCertificate(const QString &pemPath)
     cas += QSslCertificate::fromPath(pemPath);
     conf.setCaCertificates(cas);
     QSslConfiguration::setDefaultConfiguration(conf);
-}
-
-quint16 closedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    return server.serverPort();
 }

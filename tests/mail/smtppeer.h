@@ -35,5 +35,3 @@ private:
 bool makeCertificate(const QString &dir, const QString &name);
 // Adds a certificate to the trusted ones of every socket made afterwards.
 void trustCertificate(const QString &pemPath);
-// A TCP port on 127.0.0.1 where nothing listens.
-quint16 closedPort();

@@ -1,5 +1,6 @@
 #include "blockfactory.h"
 #include "blockhost.h"
+#include "closedport.h"
 #include "logicmodul_mail.h"
 #include "smtppeer.h"
 #include "systempaths.h"
@@ -189,7 +190,8 @@ void TestMailBlock::sendsOnRisingEdge()
 
 void TestMailBlock::limitsPendingSenders()
 {
-    writeSettings("server=127.0.0.1\nport=" + QByteArray::number(closedPort()) + "\n");
+    const ClosedPort closed;
+    writeSettings("server=127.0.0.1\nport=" + QByteArray::number(closed.port()) + "\n");
     QPointer<SMTP> first;
     {
         LogicModul_MAIL block("MAIL1", 0, 0);

@@ -62,7 +62,7 @@ void TestSmtp::cleanup() { SMTP::setTickInterval(1000); }
 // server accepted the data.
 void TestSmtp::dialogue()
 {
-    SMTP::setTickInterval(100);
+    SMTP::setTickInterval(24 * 3600 * 1000); // the test gives the ticks itself
     DebugCapture capture;
     QTcpServer server;
     QVERIFY(server.listen(QHostAddress::LocalHost, 0));
@@ -105,11 +105,16 @@ void TestSmtp::dialogue()
 
     // A sent object lives on without sending or retrying anything.
     peer->write("221 bye\r\n");
-    QTest::qWait(15 * SMTP::tickInterval());
+    QTRY_VERIFY(!capture.messages().filter("221 bye").isEmpty()); // the client has read it
+    for (int tick = 0; tick < 15; ++tick)
+        QVERIFY(QMetaObject::invokeMethod(&smtp, "onTimer"));
+    // Whatever the ticks wrote or connected is flushed now, and would be there.
+    QCoreApplication::processEvents();
     QCOMPARE(smtp.status(), 3);
     QCOMPARE(sent.count(), 1);
+    QVERIFY(!peer->waitForReadyRead(0));
     QCOMPARE(peer->bytesAvailable(), qint64(0));
-    QVERIFY(!server.hasPendingConnections());
+    QVERIFY(!server.waitForNewConnection(0));
 
     // The login lines never reach the debug log, not even in Base64.
     QVERIFY(capture.messages().filter("EHLO Kalvo-VANT").size() > 0);
@@ -119,7 +124,8 @@ void TestSmtp::dialogue()
 
 void TestSmtp::refusedLoginWaitsAndStartsOver()
 {
-    SMTP::setTickInterval(50);
+    SMTP::setTickInterval(24 * 3600 * 1000); // the test gives the ticks itself
+    DebugCapture capture;
     QTcpServer server;
     QVERIFY(server.listen(QHostAddress::LocalHost, 0));
     SMTP smtp;
@@ -132,11 +138,26 @@ void TestSmtp::refusedLoginWaitsAndStartsOver()
         QVERIFY(!nextLine(peer).isNull());
     }
     peer->write("535 authentication failed\r\n");
-    QTRY_COMPARE(smtp.status(), 1001);
-    QCOMPARE(peer->bytesAvailable(), qint64(0)); // no MAIL FROM after the refusal
+    QTRY_VERIFY(!capture.messages().filter("535 authentication failed").isEmpty()); // the client has read it
+    QCoreApplication::processEvents();
+    QVERIFY(!peer->waitForReadyRead(0)); // no MAIL FROM after the refusal
 
-    // Sixty ticks later a new attempt starts from the connection.
-    QTcpSocket *again = acceptClient(server, 120 * SMTP::tickInterval());
+    // The attempt ends at its tenth tick; sixty ticks later a new one starts
+    // from the connection.
+    auto ticks = [&smtp](int count) {
+        for (int i = 0; i < count; ++i)
+            QMetaObject::invokeMethod(&smtp, "onTimer");
+        QCoreApplication::processEvents();
+    };
+    ticks(9);
+    QCOMPARE(smtp.status(), 2);
+    ticks(1);
+    QCOMPARE(smtp.status(), 1001);
+    ticks(59);
+    QVERIFY(!server.waitForNewConnection(0));
+    QCOMPARE(smtp.status(), 1001);
+    ticks(1);
+    QTcpSocket *again = acceptClient(server);
     QVERIFY(again);
     QCOMPARE(smtp.status() == 1 || smtp.status() == 2, true);
     again->write("220 hi\r\n");
@@ -211,11 +232,21 @@ void TestSmtp::failedAttemptEndsInTimeout()
     const QString base = m_dir.path() + "/" + certificate;
     QVERIFY(peer.start(mode, "kalvo", "secret", base + ".pem", base + ".key"));
 
-    SMTP::setTickInterval(200);
+    SMTP::setTickInterval(24 * 3600 * 1000); // the test gives the ticks itself
+    DebugCapture capture;
     SMTP smtp;
     smtp.sendMail("127.0.0.1", peer.port(), "kalvo", password, SMTP::ENCRYP_TYPE(type), "rcpt@example.org",
                   "sender@example.org", "s", "t");
-    QTRY_COMPARE_WITH_TIMEOUT(smtp.status(), 1001, 20 * SMTP::tickInterval());
+    // The attempt has failed: the server refused the login, or the client
+    // the server's certificate.
+    if (loginTried)
+        QTRY_COMPARE(peer.events("auth").size(), 1);
+    else
+        QTRY_VERIFY(!capture.messages().filter("certificate").isEmpty());
+    QVERIFY(smtp.status() != 1001);
+    for (int tick = 0; tick < 10; ++tick)
+        QMetaObject::invokeMethod(&smtp, "onTimer");
+    QCOMPARE(smtp.status(), 1001);
     QCOMPARE(peer.events("mail").size(), 0);
     QCOMPARE(peer.events("auth").size(), loginTried ? 1 : 0);
     if (loginTried)

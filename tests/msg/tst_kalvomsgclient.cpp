@@ -1,3 +1,4 @@
+#include "closedport.h"
 #include "debugcapture.h"
 #include "fakecontroller.h"
 #include "kalvomsgclient.h"
@@ -8,7 +9,11 @@
 
 namespace {
 
-// Short intervals so that keep-alive and reconnect happen within a second.
+// The clients' clock: it stands still until a test moves it on, so that
+// keep-alive and reconnect happen only where a test wants them.
+qint64 testNow = 0;
+
+// Short ticks that read the test clock.
 KalvoMsgClient::Timing fastTiming()
 {
     KalvoMsgClient::Timing t;
@@ -18,7 +23,17 @@ KalvoMsgClient::Timing fastTiming()
     t.retryMs = 200;
     t.disconnectWaitMs = 200;
     t.connectWaitMs = 2000;
+    t.clock = [] { return testNow; };
     return t;
+}
+
+// Sends a settings line the client answers with "S": once that answer is
+// there, the client has read every line before it and answered them all.
+bool markerRoundTrip(FakeMessageServer &server)
+{
+    const int before = server.lines().count(QStringLiteral("S"));
+    server.sendLine(QStringLiteral("CT60"));
+    return QTest::qWaitFor([&] { return server.lines().count(QStringLiteral("S")) > before; }, 5000);
 }
 
 struct Received
@@ -107,9 +122,9 @@ void TestKalvoMsgClient::openingLines()
     KalvoMsgClient client(server.host(), server.port(), debug, bus, user, password, nullptr, fastTiming());
     QSignalSpy errors(&client, &KalvoMsgClient::error);
     QVERIFY(server.waitForLine(QStringLiteral("S")));
-    QTest::qWait(50);
+    QVERIFY(markerRoundTrip(server));
 
-    QCOMPARE(server.linesOf(0), expected);
+    QCOMPARE(server.linesOf(0), expected + QStringList{"S"});
     QVERIFY(client.isLoggedIn());
     QCOMPARE(client.isDebugOn(), debug);
     QCOMPARE(client.isBusOn(), bus);
@@ -153,8 +168,13 @@ void TestKalvoMsgClient::loginAnswer()
     QSignalSpy errors(client, &KalvoMsgClient::error);
     QVERIFY(server.waitForLine(QStringLiteral("CB")));
     if (accepted) {
-        QTest::qWait(100);
+        // Both modes confirmed now: the client asks for the state, over the
+        // same connection.
+        server.sendLine(QStringLiteral("CD"));
+        server.sendLine(QStringLiteral("CB"));
+        QVERIFY(server.waitForLine(QStringLiteral("S")));
         QCOMPARE(server.openConnections(), 1);
+        QCOMPARE(server.connectionCount(), 1);
     } else {
         QTRY_COMPARE(server.openConnections(), 0);
     }
@@ -267,6 +287,7 @@ void TestKalvoMsgClient::reconnectAfterSilenceRepeatsOpening()
 
     // The server says nothing more: the client tears the line down and
     // builds it again.
+    testNow += 601;
     QVERIFY(server.waitForConnections(2));
     QVERIFY(QTest::qWaitFor([&] { return server.linesOf(1).count(QStringLiteral("S")) >= 3; }, 5000));
     const QStringList second = server.linesOf(1);
@@ -281,6 +302,7 @@ void TestKalvoMsgClient::reconnectAfterSilenceRepeatsOpening()
     QTRY_VERIFY(errors.count() >= 1);
     QVERIFY(errors.at(0).at(0).toString().startsWith(QStringLiteral("Connection Error [")));
     QVERIFY(errors.at(0).at(0).toString().endsWith(QLatin1Char(']')));
+    testNow += 601;
     QVERIFY(server.waitForConnections(3));
 }
 
@@ -291,17 +313,25 @@ void TestKalvoMsgClient::keepAlive()
     QObject owner;
     KalvoMsgClient *client = connectedClient(server, &owner);
 
-    // Port values sent more often than the keep-alive interval keep it away.
+    // Port values sent more often than the keep-alive interval keep it
+    // away, for longer than the interval all in all.
     const int before = server.lines().size();
     for (int i = 0; i < 20; ++i) {
+        testNow += 50;
+        client->onTimeout();
         client->sendPort(QStringLiteral("IN1"), 0, true, i);
-        QTest::qWait(50);
     }
-    QTest::qWait(50);
+    testNow += 400;
+    client->onTimeout();
+    QVERIFY(markerRoundTrip(server));
     QCOMPARE(server.lines().mid(before).count(QStringLiteral("N")), 0);
-    // Left alone, the client sends "N" again.
-    QVERIFY(server.waitForLineCount(server.lines().size() + 1));
+    // Left alone for longer than the interval, the client sends "N" again.
+    const int quiet = server.lines().size();
+    testNow += 1;
+    client->onTimeout();
+    QVERIFY(server.waitForLineCount(quiet + 1));
     QCOMPARE(server.lines().last(), QStringLiteral("N"));
+    QCOMPARE(server.lines().mid(before).count(QStringLiteral("N")), 1);
 }
 
 void TestKalvoMsgClient::sendPortLines_data()
@@ -353,19 +383,17 @@ void TestKalvoMsgClient::failedConnection_data()
 void TestKalvoMsgClient::failedConnection()
 {
     QFETCH(bool, deleting);
-    // A port where nothing listens any more.
-    quint16 port;
-    {
-        FakeMessageServer gone;
-        QVERIFY(gone.start());
-        port = gone.port();
-    }
-    KalvoMsgClient client(QStringLiteral("127.0.0.1"), port, true, true, QStringLiteral("admin"),
-                          QStringLiteral("geheim"), nullptr, fastTiming());
+    const ClosedPort closed;
+    KalvoMsgClient::Timing timing = fastTiming();
+    timing.tickMs = 24 * 3600 * 1000; // the test gives the tick itself
+    KalvoMsgClient client(QStringLiteral("127.0.0.1"), closed, true, true, QStringLiteral("admin"),
+                          QStringLiteral("geheim"), nullptr, timing);
     client.deleting = deleting;
     QSignalSpy errors(&client, &KalvoMsgClient::error);
+    // The first tick connects and waits until the connection is refused.
+    client.onTimeout();
+    QCoreApplication::processEvents();
     if (deleting) {
-        QTest::qWait(300);
         QCOMPARE(errors.count(), 0);
         return;
     }
@@ -388,7 +416,7 @@ void TestKalvoMsgClient::deletingSilencesPortLines()
     server.sendLine(QStringLiteral("CT60")); // answered with "S": shows the line before was read
     QVERIFY(QTest::qWaitFor([&] { return server.lines().count(QStringLiteral("S")) == 2; }, 5000));
     server.dropConnections();
-    QTest::qWait(100);
+    QVERIFY(server.roundTrip());
     QCOMPARE(received.count(), 0);
     QCOMPARE(errors.count(), 0);
 }

@@ -1,9 +1,11 @@
+#include "closedport.h"
 #include "debugcapture.h"
 #include "fakecontroller.h"
 #include "http.h"
 
 #include <QProcess>
 #include <QScopeGuard>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -12,14 +14,6 @@ namespace {
 bool finished(const Http &http)
 {
     return http.state() == Http::Done || http.state() == Http::Failed;
-}
-
-// A port on 127.0.0.1 where nothing listens.
-quint16 closedPort()
-{
-    FakeWebInterface gone;
-    gone.start();
-    return gone.port();
 }
 
 } // namespace
@@ -222,7 +216,8 @@ void TestHttp::responses()
     Http http;
     QVERIFY(http.get(web.host(), web.port(), QStringLiteral("/r")));
     QTRY_VERIFY(finished(http));
-    QTest::qWait(20);
+    // Whatever the server does after the answer (its close) has reached the client.
+    QVERIFY(web.roundTrip());
     QCOMPARE(http.state(), state);
     QCOMPARE(http.body(), QString::fromUtf8(body));
     if (!error.isEmpty())
@@ -264,7 +259,7 @@ void TestHttp::resetWhileConnected()
     http.reset();
     QCOMPARE(http.state(), int(Http::Idle));
     QCOMPARE(http.path(), QString());
-    QTest::qWait(50);
+    QVERIFY(web.roundTrip());
     QCOMPARE(http.state(), int(Http::Idle));
     QVERIFY(http.get(web.host(), web.port(), QStringLiteral("/ok")));
     QTRY_VERIFY(finished(http));
@@ -292,7 +287,7 @@ void TestHttp::timeoutOnSixteenthTick()
     http.setTickInterval(24 * 3600 * 1000); // the test gives the ticks itself
     QVERIFY(http.get(web.host(), web.port(), QStringLiteral("/t")));
     QTRY_COMPARE(http.state(), waitingState);
-    QTest::qWait(50);
+    QVERIFY(web.roundTrip());
     for (int tick = 1; tick <= 15; ++tick)
         http.onTimer();
     QCOMPARE(http.state(), waitingState);
@@ -306,16 +301,17 @@ void TestHttp::timeoutOnSixteenthTick()
 
 void TestHttp::refusedConnectionFailsAtOnce()
 {
+    const ClosedPort closed;
     Http http;
     http.setTickInterval(24 * 3600 * 1000); // no tick comes: only the refusal can end the request
-    QVERIFY(http.get(QStringLiteral("127.0.0.1"), closedPort(), QStringLiteral("/")));
+    QVERIFY(http.get(QStringLiteral("127.0.0.1"), closed, QStringLiteral("/")));
     QCOMPARE(http.state(), int(Http::Connecting));
     QTRY_COMPARE(http.state(), int(Http::Failed));
     QCOMPARE(http.errorText(), QStringLiteral("Timeout"));
     // No connection was ever up: the client stays taken until it is reset.
-    QVERIFY(!http.get(QStringLiteral("127.0.0.1"), closedPort(), QStringLiteral("/")));
+    QVERIFY(!http.get(QStringLiteral("127.0.0.1"), closed, QStringLiteral("/")));
     http.reset();
-    QVERIFY(http.get(QStringLiteral("127.0.0.1"), closedPort(), QStringLiteral("/")));
+    QVERIFY(http.get(QStringLiteral("127.0.0.1"), closed, QStringLiteral("/")));
 }
 
 void TestHttp::noLengthEndsAfterQuietTick_data()
@@ -368,7 +364,7 @@ void TestHttp::unsafeTargetsAreRefused()
     QVERIFY(!http.get(host, web.port(), path));
     QVERIFY(!http.post(host, web.port(), path, "x"));
     QCOMPARE(http.state(), int(Http::Idle));
-    QTest::qWait(50);
+    QVERIFY(web.roundTrip());
     QCOMPARE(web.connectionCount(), 0);
 }
 

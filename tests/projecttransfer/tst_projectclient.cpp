@@ -1,3 +1,4 @@
+#include "debugcapture.h"
 #include "dialogselectproject.h"
 #include "modalhelper.h"
 #include "udppeer.h"
@@ -31,6 +32,10 @@ private slots:
 
 private:
     void startDownload();
+    // Sends a datagram as the designer and waits until the dialog has read
+    // it: whatever the dialog answers to it has been sent by then, and
+    // datagrams on 127.0.0.1 are there once sent.
+    bool dialogReads(const QByteArray &datagram);
     // The designer's next request; empty on time-out.
     QByteArray request();
     QStringList rows() const;
@@ -132,6 +137,13 @@ void TestProjectClient::store(const QString &name, const QByteArray &bytes) cons
     f.write(bytes);
 }
 
+bool TestProjectClient::dialogReads(const QByteArray &datagram)
+{
+    DebugCapture log;
+    m_designer->send(datagram, DialogSelectProject::clientPort);
+    return QTest::qWaitFor([&log] { return log.contains(QStringLiteral("End Receive")); }, 5000);
+}
+
 void TestProjectClient::startDownload()
 {
     if (!m_dialog)
@@ -219,9 +231,9 @@ void TestProjectClient::downloads()
 
     startDownload();
     QCOMPARE(request(), QByteArray("START"));
-    // A reply from another port is not the designer's.
+    // A reply from another port is not the designer's. It is read before the
+    // designer's own: had it counted, the size announced would be its 10.
     stranger.send("Fremd=10", DialogSelectProject::clientPort);
-    QTest::qWait(50);
     QVERIFY(m_dialog->headerExpected());
     m_designer->send("Haus=" + QByteArray::number(size), DialogSelectProject::clientPort);
     for (int ack : acks) {
@@ -232,8 +244,9 @@ void TestProjectClient::downloads()
     QTRY_COMPARE(rows(), alreadyListed ? QStringList({"Haus.kvod", "Haus.kvod"}) : QStringList({"Haus.kvod"}));
     QCOMPARE(stored("Haus.kvod"), package);
     QCOMPARE(projectFiles(), QStringList{"Haus.kvod"});
-    // No acknowledgement after the last chunk.
-    QVERIFY(m_designer->drain(150).isEmpty());
+    // No acknowledgement after the last chunk: one would have been sent as it
+    // was stored, and datagrams on 127.0.0.1 are there once sent.
+    QVERIFY(!m_designer->socket.hasPendingDatagrams());
     QCOMPARE(m_dialog->findChild<QProgressBar *>("progressBarState")->value(), 100);
     QCOMPARE(m_dialog->announcedSize(), size);
     QCOMPARE(m_dialog->projectName(), QString("Haus"));
@@ -261,9 +274,9 @@ void TestProjectClient::badStartReplies()
     QFETCH(QByteArray, reply);
     startDownload();
     QCOMPARE(request(), QByteArray("START"));
-    m_designer->send(reply, DialogSelectProject::clientPort);
+    QVERIFY(dialogReads(reply));
     // Dropped: nothing asked, nothing written, still waiting for a start reply.
-    QVERIFY(m_designer->drain(150).isEmpty());
+    QVERIFY(!m_designer->socket.hasPendingDatagrams());
     QVERIFY(m_dialog->headerExpected());
     QCOMPARE(projectFiles(), QStringList());
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"projects"}));
@@ -323,9 +336,9 @@ void TestProjectClient::emptyChunkStopsTheTransfer()
     QCOMPARE(request(), QByteArray("0"));
     m_designer->send(packageBytes(5000).left(2048), DialogSelectProject::clientPort);
     QCOMPARE(request(), QByteArray("2048"));
-    m_designer->send(QByteArray(), DialogSelectProject::clientPort);
+    QVERIFY(dialogReads(QByteArray()));
     QVERIFY(modal.waitFor(1));
-    QVERIFY(m_designer->drain(150).isEmpty());
+    QVERIFY(!m_designer->socket.hasPendingDatagrams());
     QCOMPARE(rows(), QStringList());
     QCOMPARE(projectFiles(), QStringList());
 

@@ -144,8 +144,10 @@ void TestProjectServer::twoClientsAtOnce()
     }
     QCOMPARE(first, m_package);
     QCOMPARE(other, m_package);
-    QVERIFY(m_client.drain(100).isEmpty());
-    QVERIFY(second.drain(100).isEmpty());
+    // Nothing more: the dialog answers as it reads a request, and datagrams
+    // on 127.0.0.1 are there once sent.
+    QVERIFY(!m_client.socket.hasPendingDatagrams());
+    QVERIFY(!second.socket.hasPendingDatagrams());
 }
 
 void TestProjectServer::unreadablePackage()

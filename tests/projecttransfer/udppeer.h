@@ -67,13 +67,4 @@ struct UdpPeer
             *fromPort = port;
         return got >= 0;
     }
-    // Everything that arrives within a short quiet spell.
-    QList<QByteArray> drain(int quietMs = 200)
-    {
-        QList<QByteArray> all;
-        QByteArray bytes;
-        while (receive(&bytes, nullptr, quietMs))
-            all << bytes;
-        return all;
-    }
 };

@@ -72,7 +72,7 @@ QStringList requestsOf(const FakeWebInterface &web, const QString &method)
 }
 
 // Sends bytes to the callback server and returns all it answers before it closes.
-QByteArray callBack(quint16 port, const QList<QByteArray> &parts, const QHostAddress &from = QHostAddress())
+QByteArray callBack(quint16 port, const QByteArray &request, const QHostAddress &from = QHostAddress())
 {
     QTcpSocket socket;
     if (!from.isNull())
@@ -80,16 +80,17 @@ QByteArray callBack(quint16 port, const QList<QByteArray> &parts, const QHostAdd
     socket.connectToHost(localhost, port);
     if (!socket.waitForConnected(5000))
         return "not connected";
-    QByteArray answer;
-    for (const QByteArray &part : parts) {
-        socket.write(part);
-        socket.flush();
-        QTest::qWait(100);
-        answer += socket.readAll();
-    }
+    socket.write(request);
     if (!QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::UnconnectedState; }, 5000))
         return "still open";
-    return answer + socket.readAll();
+    return socket.readAll();
+}
+
+// A call the callback server answers without an event in it.
+QByteArray otherMethodCall()
+{
+    const QByteArray garbage = "<methodCall><methodName>listMethods";
+    return "POST / HTTP/1.0\r\nContent-Length: " + QByteArray::number(garbage.size()) + "\r\n\r\n" + garbage;
 }
 
 } // namespace
@@ -120,6 +121,11 @@ private slots:
 
 private:
     RPC *link(int interfacePort, const QString &address, int channel, const QString &datapoint);
+    // One tick of every link object by hand, then a round trip to each
+    // interface: whatever the tick sent has been accepted there.
+    bool tickAndRoundTrip();
+    // Connections each interface has accepted: 2000, 2001, 2002.
+    QList<int> connections() const;
     std::unique_ptr<FakeWebInterface> web[3]; // interfaces 2000, 2001, 2002
     quint16 listenPort = 0;
 };
@@ -153,6 +159,22 @@ RPC *TestRpc::link(int interfacePort, const QString &address, int channel, const
     return new RPC(localhost, localhost, listenPort, interfacePort, address, channel, datapoint);
 }
 
+bool TestRpc::tickAndRoundTrip()
+{
+    for (RPC *rpc : RPC::instances())
+        rpc->onTimer();
+    for (auto &w : web) {
+        if (!w->roundTrip())
+            return false;
+    }
+    return true;
+}
+
+QList<int> TestRpc::connections() const
+{
+    return {web[0]->connectionCount(), web[1]->connectionCount(), web[2]->connectionCount()};
+}
+
 void TestRpc::firstObjectRegisters()
 {
     DebugCapture log;
@@ -176,7 +198,8 @@ void TestRpc::firstObjectRegisters()
     // A later object keeps to the first one's hosts and sends nothing of its own.
     RPC *second = new RPC(QStringLiteral("127.0.0.9"), QStringLiteral("elsewhere"), 1, 2000, QStringLiteral("DEF"), 2,
                           QStringLiteral("FOO"));
-    QTest::qWait(300);
+    QVERIFY(tickAndRoundTrip());
+    QCOMPARE(connections(), (QList<int>{1, 1, 1}));
     for (int i = 0; i < 3; ++i)
         QCOMPARE(web[i]->requests().size(), 1);
     QCOMPARE(RPC::centralHost(), localhost);
@@ -224,7 +247,10 @@ void TestRpc::pollAnswer()
     if (value.isValid())
         QTRY_COMPARE(rpc->value(), value);
     QTRY_COMPARE(rpc->pendingRequests(), 0);
-    QTest::qWait(200);
+    // Another tick reads and writes nothing more: the registration, the read
+    // and the write-back, if any, are all.
+    QVERIFY(tickAndRoundTrip());
+    QCOMPARE(web[0]->connectionCount(), writtenBack.isEmpty() ? 2 : 3);
     QCOMPARE(rpc->value(), value);
     const QStringList sets = requestsOf(*web[0], "setValue");
     if (writtenBack.isEmpty()) {
@@ -246,17 +272,16 @@ void TestRpc::pollAndRegistrationIntervals()
     RPC *polled = link(2000, QStringLiteral("A"), 1, QStringLiteral("TEMPERATURE"));
     RPC *unpolled = link(2002, QStringLiteral("B"), 1, QStringLiteral("BRIGHTNESS_X"));
     QVERIFY(QTest::qWaitFor([&] { return requestsOf(*web[0], "getValue").size() == 1; }, 5000));
-    QTest::qWait(200);
+    QVERIFY(tickAndRoundTrip());
     auto inits = [this](int i) { return requestsOf(*web[i], "init").size(); };
+    QCOMPARE(connections(), (QList<int>{2, 1, 1})); // the registrations and the one read
     QCOMPARE(inits(0), 1);
     QCOMPARE(inits(2), 1);
     QVERIFY(requestsOf(*web[2], "getValue").isEmpty());
 
     Clock::advanceMSecs(299 * 1000);
-    polled->onTimer();
-    unpolled->onTimer();
-    QTest::qWait(300);
-    QCOMPARE(inits(0), 1);
+    QVERIFY(tickAndRoundTrip());
+    QCOMPARE(connections(), (QList<int>{2, 1, 1}));
 
     // Quiet for more than 300 s: the first tick renews every port once, across midnight.
     Clock::advanceMSecs(2 * 1000);
@@ -264,7 +289,8 @@ void TestRpc::pollAndRegistrationIntervals()
     unpolled->onTimer();
     for (int i = 0; i < 3; ++i)
         QVERIFY(QTest::qWaitFor([&] { return inits(i) == 2; }, 5000));
-    QTest::qWait(200);
+    QVERIFY(tickAndRoundTrip());
+    QCOMPARE(connections(), (QList<int>{3, 2, 2}));
     for (int i = 0; i < 3; ++i)
         QCOMPARE(inits(i), 2);
     QCOMPARE(requestsOf(*web[0], "getValue").size(), 1);
@@ -384,9 +410,11 @@ void TestRpc::callbackEvents()
     socket.connectToHost(localhost, listenPort);
     QVERIFY(socket.waitForConnected(5000));
     socket.write(head + body.left(half));
-    QTest::qWait(150);
+    // A whole call on a second connection, answered: the first half has
+    // been read by now, and an early answer to it would be here.
+    QCOMPARE(callBack(listenPort, otherMethodCall()), RPCClient::answerHead() + RPCClient::answerBody());
     QCOMPARE(socket.bytesAvailable(), 0);
-    QCOMPARE(RPC::openClients(), 1);
+    QTRY_COMPARE(RPC::openClients(), 1);
     socket.write(body.mid(half));
     QVERIFY(QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::UnconnectedState; }, 5000));
     const QByteArray answer = socket.readAll();
@@ -416,16 +444,13 @@ void TestRpc::callbackWithoutBody()
 {
     RPC *rpc = link(2000, QStringLiteral("ABC"), 3, QStringLiteral("PRESS_SHORT"));
     DebugCapture log;
-    const QByteArray answer = callBack(listenPort, {"POST / HTTP/1.0\r\nHost: x\r\n\r\n" + multicall(
-                                                        eventCall("ABC:3", "PRESS_SHORT", "<boolean>1</boolean>"))});
+    const QByteArray answer = callBack(listenPort, "POST / HTTP/1.0\r\nHost: x\r\n\r\n" + multicall(
+                                                        eventCall("ABC:3", "PRESS_SHORT", "<boolean>1</boolean>")));
     QCOMPARE(answer, RPCClient::answerHead() + RPCClient::answerBody());
     QVERIFY(!rpc->value().isValid());
     QVERIFY(!log.contains(QStringLiteral("HM-EVENT")));
     // Not XML, another method: answered all the same.
-    const QByteArray garbage = "<methodCall><methodName>listMethods";
-    QCOMPARE(callBack(listenPort, {"POST / HTTP/1.0\r\nContent-Length: " + QByteArray::number(garbage.size())
-                                       + "\r\n\r\n" + garbage}),
-             RPCClient::answerHead() + RPCClient::answerBody());
+    QCOMPARE(callBack(listenPort, otherMethodCall()), RPCClient::answerHead() + RPCClient::answerBody());
     QTRY_COMPARE(RPC::openClients(), 0);
 }
 
@@ -435,8 +460,8 @@ void TestRpc::callbackFromOtherHostIsClosed()
     DebugCapture log;
     const QByteArray body = multicall(eventCall("ABC:3", "PRESS_SHORT", "<boolean>1</boolean>"));
     const QByteArray answer = callBack(listenPort,
-                                       {"POST / HTTP/1.0\r\nContent-Length: " + QByteArray::number(body.size())
-                                        + "\r\n\r\n" + body},
+                                       "POST / HTTP/1.0\r\nContent-Length: " + QByteArray::number(body.size())
+                                           + "\r\n\r\n" + body,
                                        QHostAddress(QStringLiteral("127.0.0.2")));
     QCOMPARE(answer, QByteArray());
     QVERIFY(!rpc->value().isValid());
@@ -453,7 +478,7 @@ void TestRpc::endedObjectLeavesTheList()
     // The callback server stays with the remaining object.
     QVERIFY(RPC::isListening());
     const QByteArray body = multicall(eventCall("ABC:2", "PRESS_SHORT", "<boolean>1</boolean>"));
-    callBack(listenPort, {"POST / HTTP/1.0\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body});
+    callBack(listenPort, "POST / HTTP/1.0\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
     QCOMPARE(second->value(), QVariant(true));
     delete second;
     QVERIFY(RPC::instances().isEmpty());

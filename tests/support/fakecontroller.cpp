@@ -9,6 +9,10 @@
 
 // ---------------------------------------------------------------- message server
 
+namespace {
+const QByteArray messageRoundTripLine = "#fake-message-server-round-trip";
+}
+
 FakeMessageServer::FakeMessageServer(QObject *parent) : QObject(parent), m_server(new QTcpServer(this))
 {
     connect(m_server, &QTcpServer::newConnection, this, &FakeMessageServer::onNewConnection);
@@ -75,6 +79,13 @@ void FakeMessageServer::onReadyRead(QTcpSocket *client)
     while (guard && client->canReadLine()) {
         QByteArray raw = client->readLine();
         raw.chop(1); // the line feed
+        if (raw == messageRoundTripLine) {
+            m_linesPerConnection.remove(m_clients.take(client));
+            --m_connectionCount;
+            client->write(raw + '\n');
+            client->disconnectFromHost();
+            return;
+        }
         const QString line = QString::fromLatin1(raw);
         m_lines.append(line);
         m_linesPerConnection[m_clients.value(client)].append(line);
@@ -144,7 +155,21 @@ bool FakeMessageServer::waitForConnections(int count, int timeoutMs)
     return QTest::qWaitFor([&] { return m_connectionCount >= count; }, timeoutMs);
 }
 
+bool FakeMessageServer::roundTrip(int timeoutMs)
+{
+    QTcpSocket probe;
+    probe.connectToHost(host(), m_port);
+    probe.write(messageRoundTripLine + '\n');
+    const bool answered = QTest::qWaitFor(
+        [&probe] { return probe.state() == QAbstractSocket::UnconnectedState; }, timeoutMs);
+    return answered && probe.readAll() == messageRoundTripLine + '\n';
+}
+
 // ---------------------------------------------------------------- web interface
+
+namespace {
+const QString roundTripPath = QStringLiteral("/.fake-web-interface-round-trip");
+}
 
 QString FakeHttpRequest::header(const QString &name) const
 {
@@ -301,6 +326,12 @@ void FakeWebInterface::onReadyRead(QTcpSocket *client)
         return; // the body is still on its way
     request.body = connection.buffer.mid(end + 4, length);
     connection.answered = true;
+    if (request.path == roundTripPath) {
+        --m_connectionCount;
+        client->write("HTTP/1.0 204 No Content\r\n\r\n");
+        client->disconnectFromHost();
+        return;
+    }
 
     m_requests.append(request);
     emit requestReceived(request);
@@ -389,4 +420,14 @@ void FakeWebInterface::sendRawParts(QTcpSocket *client, QList<QByteArray> parts,
 bool FakeWebInterface::waitForRequests(int count, int timeoutMs)
 {
     return QTest::qWaitFor([&] { return m_requests.size() >= count; }, timeoutMs);
+}
+
+bool FakeWebInterface::roundTrip(int timeoutMs)
+{
+    QTcpSocket probe;
+    probe.connectToHost(host(), m_port);
+    probe.write("GET " + roundTripPath.toLatin1() + " HTTP/1.0\r\n\r\n");
+    const bool answered = QTest::qWaitFor(
+        [&probe] { return probe.state() == QAbstractSocket::UnconnectedState; }, timeoutMs);
+    return answered && probe.readAll().startsWith("HTTP/1.0 204");
 }

@@ -93,6 +93,12 @@ public:
     bool waitForLine(const QString &line, int timeoutMs = 5000);
     bool waitForLineCount(int count, int timeoutMs = 5000);
     bool waitForConnections(int count, int timeoutMs = 5000);
+    // A line of its own over a connection of its own, answered but neither
+    // recorded nor counted: when it returns true, the event loop has gone
+    // round and everything the server sent before has reached its clients
+    // in this process. Tests use it to show that nothing more happened,
+    // instead of waiting a while.
+    bool roundTrip(int timeoutMs = 5000);
 
 signals:
     void lineReceived(const QString &line);
@@ -197,6 +203,11 @@ public:
     void clearRequests() { m_requests.clear(); }
     int connectionCount() const { return m_connectionCount; }
     bool waitForRequests(int count, int timeoutMs = 5000);
+    // A request of its own, answered but neither recorded nor counted: when
+    // it returns true, every connection opened before it has been accepted
+    // and the event loop has gone round. Tests use it to show that nothing
+    // more arrived, instead of waiting a while.
+    bool roundTrip(int timeoutMs = 5000);
 
 signals:
     void requestReceived(const FakeHttpRequest &request);

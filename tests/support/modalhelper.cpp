@@ -91,6 +91,12 @@ bool ModalHelper::waitFor(int n, int timeoutMs)
     return m_seen.size() >= n;
 }
 
+bool ModalHelper::settle()
+{
+    QCoreApplication::processEvents();
+    return !QApplication::activeModalWidget() && !qobject_cast<QMenu *>(QApplication::activePopupWidget());
+}
+
 void ModalHelper::poll()
 {
     QWidget *widget = QApplication::activePopupWidget();

@@ -60,6 +60,10 @@ public:
     int pending() const { return m_answers.size(); }
     // Spins the event loop until `n` widgets were seen; false on time-out.
     bool waitFor(int n, int timeoutMs = 5000);
+    // Runs what is queued, instead of waiting a while to see that no box
+    // opens: a box shown with exec() meanwhile has been answered and counted
+    // when this returns. True when no box or menu is left open.
+    bool settle();
 
 private slots:
     void poll();
