@@ -7,7 +7,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
@@ -92,6 +91,51 @@ QByteArray otherMethodCall()
     const QByteArray garbage = "<methodCall><methodName>listMethods";
     return "POST / HTTP/1.0\r\nContent-Length: " + QByteArray::number(garbage.size()) + "\r\n\r\n" + garbage;
 }
+
+// Debian's python3 xmlrpc.server as the central (central.py): it prints the
+// ports of its three interfaces, then a line for each call it takes.
+class PythonCentral
+{
+public:
+    explicit PythonCentral(const QByteArray &config)
+    {
+        m_process.setProgram(QStringLiteral("/usr/bin/python3"));
+        m_process.setArguments(
+            {QStringLiteral(KALVO_TEST_SOURCE_DIR "/tests/rpc/central.py"), QString::fromUtf8(config)});
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start();
+    }
+    ~PythonCentral()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+    // Waits for the ports line and sends the interfaces 2000 to 2002 there.
+    bool redirectInterfaces()
+    {
+        if (!m_process.waitForStarted()
+            || !QTest::qWaitFor([this] { return !lines().isEmpty() || m_process.state() != QProcess::Running; },
+                                10000)
+            || !m_lines.first().startsWith(QStringLiteral("PORTS ")))
+            return false;
+        const QStringList ports = m_lines.takeFirst().split(' ').mid(1);
+        if (ports.size() < 3)
+            return false;
+        RPC::setPortRedirect({{2000, ports.at(0).toInt()}, {2001, ports.at(1).toInt()}, {2002, ports.at(2).toInt()}});
+        return true;
+    }
+    // Every line the central printed so far, after the ports line.
+    const QStringList &lines()
+    {
+        while (m_process.canReadLine())
+            m_lines << QString::fromUtf8(m_process.readLine()).trimmed();
+        return m_lines;
+    }
+
+private:
+    QProcess m_process;
+    QStringList m_lines;
+};
 
 } // namespace
 
@@ -499,49 +543,31 @@ void TestRpc::pythonCentral()
         "events": [["event", ["KVANT-2001", "KEQ42:3", "PRESS_SHORT", true]],
                    ["ping", []],
                    ["event", ["KVANT-2001", "KEQ42:5", "HUMIDITY", 55]]]})";
-    QProcess central;
-    central.setProgram(QStringLiteral("/usr/bin/python3"));
-    central.setArguments({QStringLiteral(KALVO_TEST_SOURCE_DIR "/tests/rpc/central.py"), QString::fromUtf8(config)});
-    central.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    central.start();
-    QVERIFY(central.waitForStarted());
-    auto stop = qScopeGuard([&central] {
-        central.kill();
-        central.waitForFinished();
-    });
-    QStringList lines;
-    auto readLines = [&] {
-        while (central.canReadLine())
-            lines << QString::fromUtf8(central.readLine()).trimmed();
-    };
-    QVERIFY(QTest::qWaitFor([&] { readLines(); return !lines.isEmpty() || central.state() != QProcess::Running; },
-                            10000));
-    QVERIFY2(!lines.isEmpty() && lines.first().startsWith(QStringLiteral("PORTS ")), qPrintable(lines.join('|')));
-    const QStringList ports = lines.takeFirst().split(' ').mid(1);
-    RPC::setPortRedirect({{2000, ports.at(0).toInt()}, {2001, ports.at(1).toInt()}, {2002, ports.at(2).toInt()}});
+    PythonCentral central(config);
+    QVERIFY2(central.redirectInterfaces(), qPrintable(central.lines().join('|')));
 
     RPC *level = link(2001, QStringLiteral("ABC123"), 1, QStringLiteral("LEVEL"));
     RPC *press = link(2000, QStringLiteral("KEQ42"), 3, QStringLiteral("PRESS_SHORT"));
     RPC *humidity = link(2002, QStringLiteral("KEQ42"), 5, QStringLiteral("HUMIDITY"));
 
-    QVERIFY(QTest::qWaitFor([&] { readLines(); return lines.contains(QStringLiteral("CALLBACK ok")); }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return central.lines().contains(QStringLiteral("CALLBACK ok")); }, 10000));
     QCOMPARE(press->value(), QVariant(true));
     QCOMPARE(humidity->value(), QVariant(55));
 
     // The poll answer is stored and, the datapoint being written, sent back.
     QTRY_COMPARE(level->value(), QVariant(0.25));
-    QVERIFY(QTest::qWaitFor([&] { readLines(); return !lines.filter(QStringLiteral("setValue")).isEmpty(); }, 10000));
-    QCOMPARE(lines.filter(QStringLiteral("setValue")),
+    QVERIFY(QTest::qWaitFor([&] { return !central.lines().filter(QStringLiteral("setValue")).isEmpty(); }, 10000));
+    QCOMPARE(central.lines().filter(QStringLiteral("setValue")),
              QStringList{"CALL 2001 setValue [\"ABC123:1\", \"LEVEL\", 0.25] float"});
     const QString url = "http://127.0.0.1:" + QString::number(listenPort) + "/rpc.xml";
-    const QStringList inits = lines.filter(QStringLiteral(" init "));
+    const QStringList inits = central.lines().filter(QStringLiteral(" init "));
     QCOMPARE(inits.size(), 3);
     for (int port : {2000, 2001, 2002}) {
         const QString line = "CALL " + QString::number(port) + " init [\"" + url
             + "\", \"1234567890123456789012345678" + QString::number(port) + "\"]";
         QVERIFY2(inits.contains(line), qPrintable(inits.join('|')));
     }
-    QVERIFY(lines.contains("CALL 2001 getValue [\"ABC123:1\", \"LEVEL\"]"));
+    QVERIFY(central.lines().contains("CALL 2001 getValue [\"ABC123:1\", \"LEVEL\"]"));
 }
 
 void TestRpc::pythonAnswerOfWrongType_data()
@@ -558,26 +584,8 @@ void TestRpc::pythonAnswerOfWrongType()
     QFETCH(QString, datapoint);
     QFETCH(QByteArray, json);
     const QByteArray config = "{\"values\": {\"KEQ7:2." + datapoint.toLatin1() + "\": " + json + "}}";
-    QProcess central;
-    central.setProgram(QStringLiteral("/usr/bin/python3"));
-    central.setArguments({QStringLiteral(KALVO_TEST_SOURCE_DIR "/tests/rpc/central.py"), QString::fromUtf8(config)});
-    central.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    central.start();
-    QVERIFY(central.waitForStarted());
-    auto stop = qScopeGuard([&central] {
-        central.kill();
-        central.waitForFinished();
-    });
-    QStringList lines;
-    auto readLines = [&] {
-        while (central.canReadLine())
-            lines << QString::fromUtf8(central.readLine()).trimmed();
-    };
-    QVERIFY(QTest::qWaitFor([&] { readLines(); return !lines.isEmpty() || central.state() != QProcess::Running; },
-                            10000));
-    QVERIFY2(!lines.isEmpty() && lines.first().startsWith(QStringLiteral("PORTS ")), qPrintable(lines.join('|')));
-    const QStringList ports = lines.takeFirst().split(' ').mid(1);
-    RPC::setPortRedirect({{2000, ports.at(0).toInt()}, {2001, ports.at(1).toInt()}, {2002, ports.at(2).toInt()}});
+    PythonCentral central(config);
+    QVERIFY2(central.redirectInterfaces(), qPrintable(central.lines().join('|')));
 
     DebugCapture log;
     RPC *rpc = link(2001, QStringLiteral("KEQ7"), 2, datapoint);
@@ -585,9 +593,8 @@ void TestRpc::pythonAnswerOfWrongType()
     QVERIFY(QTest::qWaitFor([&] { return log.contains(ignored); }, 10000));
     QVERIFY(!rpc->value().isValid());
     QTRY_COMPARE(rpc->pendingRequests(), 0);
-    readLines();
-    QVERIFY(lines.contains("CALL 2001 getValue [\"KEQ7:2\", \"" + datapoint + "\"]"));
-    QVERIFY2(lines.filter(QStringLiteral("setValue")).isEmpty(), qPrintable(lines.join('|')));
+    QVERIFY(central.lines().contains("CALL 2001 getValue [\"KEQ7:2\", \"" + datapoint + "\"]"));
+    QVERIFY2(central.lines().filter(QStringLiteral("setValue")).isEmpty(), qPrintable(central.lines().join('|')));
 }
 
 void TestRpc::callbackFromNamedCentral()
