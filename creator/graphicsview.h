@@ -1,5 +1,6 @@
 #pragma once
 
+#include "itemindex.h"
 #include "raspberryconfig.h"
 #include "uploadfile.h"
 
@@ -37,6 +38,8 @@ public:
     LogicModul *findModul(const QString &id) const;
     bool isIdFree(const QString &id) const;
     GraphicsItem *findItemByPort(Port *port) const;
+    // To be called when a block of this view got a new id.
+    void blockRenamed();
     void updatePendingLine();
     void connectPorts(GraphicsItem *gei, int port);
 
@@ -117,4 +120,5 @@ private:
     void closePanel();
 
     GraphicsScene *m_scene = nullptr;
+    mutable ItemIndex m_index;
 };
