@@ -96,24 +96,36 @@ void BM_SimulationStepSystemClock(benchmark::State &state)
     runSteps(state, Run::SystemClock);
 }
 
-// 500 and 5000 blocks stepped in turn in one run.
+// Steps of a diagram whose blocks are back in the caches: one step
+// untimed, then `steps` timed.
+qint64 warmSteps(GraphicsView &view, int steps)
+{
+    timedStep(view, Run::Plain);
+    qint64 ns = 0;
+    for (int i = 0; i < steps; ++i)
+        ns += timedStep(view, Run::Plain);
+    return ns;
+}
+
+// 500 and 5000 blocks stepped in turn in one run, each in a row of warm steps.
 void BM_SimulationStepPair(benchmark::State &state)
 {
+    const int steps = 10;
     Clock::setFixed(QDateTime(QDate(2026, 3, 2), QTime(7, 59, 0)));
     auto small = startedDiagram(500, Run::Plain);
     auto large = startedDiagram(5000, Run::Plain);
     qint64 ns500 = 0;
     qint64 ns5000 = 0;
     for (auto _ : state) {
-        ns500 += timedStep(small->view, Run::Plain);
-        ns5000 += timedStep(large->view, Run::Plain);
+        ns500 += warmSteps(small->view, steps);
+        ns5000 += warmSteps(large->view, steps);
     }
-    const double steps = double(state.iterations());
-    state.counters["ns_per_block_500"] = ns500 / steps / 500;
-    state.counters["ns_per_block_5000"] = ns5000 / steps / 5000;
+    const double timed = double(state.iterations()) * steps;
+    state.counters["ns_per_block_500"] = ns500 / timed / 500;
+    state.counters["ns_per_block_5000"] = ns5000 / timed / 5000;
     state.counters["ratio_5000_500"] = (ns5000 / 5000.0) / (ns500 / 500.0);
-    state.counters["us_5000"] = ns5000 / 1000.0 / steps;
-    state.counters["vs_target"] = ns5000 / 1000.0 / steps / 250;
+    state.counters["us_5000"] = ns5000 / 1000.0 / timed;
+    state.counters["vs_target"] = ns5000 / 1000.0 / timed / 250;
     small->view.stopSimulation();
     large->view.stopSimulation();
     Clock::useSystemClock();
