@@ -2,7 +2,6 @@
 
 #include "appdir.h"
 #include "graphicsellipseitem.h"
-#include "graphicsview.h"
 #include "logicmodul.h"
 #include "port.h"
 
@@ -214,8 +213,6 @@ void GraphicsItem::setName(const QString &name)
     if (label)
         label->setHtml(QStringLiteral("<b>") + name.toHtmlEscaped() + QStringLiteral("</b>"));
     modul->setName(name);
-    if (auto *view = qobject_cast<GraphicsView *>(QObject::parent()))
-        view->blockRenamed();
     updateToolTip();
 }
 

@@ -127,11 +127,6 @@ GraphicsItem *GraphicsView::findItemByPort(Port *port) const
     return m_index.findByPort(items, port);
 }
 
-void GraphicsView::blockRenamed()
-{
-    m_index.forget();
-}
-
 void GraphicsView::updatePendingLine()
 {
     if (pendingItem)

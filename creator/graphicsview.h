@@ -38,8 +38,6 @@ public:
     LogicModul *findModul(const QString &id) const;
     bool isIdFree(const QString &id) const;
     GraphicsItem *findItemByPort(Port *port) const;
-    // To be called when a block of this view got a new id.
-    void blockRenamed();
     void updatePendingLine();
     void connectPorts(GraphicsItem *gei, int port);
 

@@ -20,18 +20,24 @@ bool hasPort(const GraphicsItem *item, const Port *port)
 
 } // namespace
 
+// Shared lists compare at once; a list detached by a change compares item
+// by item.
+bool ItemIndex::isCurrent(const QList<GraphicsItem *> &items) const
+{
+    return m_valid && m_renames == LogicModul::renameCount() && items == m_indexed;
+}
+
 void ItemIndex::sync(const QList<GraphicsItem *> &items)
 {
-    // Shared lists compare at once; a list detached by a change compares
-    // item by item and is taken again when nothing moved.
-    if (m_valid && items == m_indexed) {
-        m_indexed = items;
+    if (isCurrent(items)) {
+        m_indexed = items; // shared again, when a change moved nothing
         return;
     }
     m_byId.clear();
     m_byPort.clear();
     m_indexed = items;
     m_valid = true;
+    m_renames = LogicModul::renameCount();
     for (int i = 0; i < items.size(); ++i)
         add(items.at(i), i);
 }
@@ -50,13 +56,7 @@ void ItemIndex::add(GraphicsItem *item, int position)
 GraphicsItem *ItemIndex::findById(const QList<GraphicsItem *> &items, const QString &id)
 {
     sync(items);
-    int position = m_byId.value(id, -1);
-    if (position >= 0 && items.at(position)->modul->name() != id) {
-        // Renamed without a word: look again in a fresh index.
-        forget();
-        sync(items);
-        position = m_byId.value(id, -1);
-    }
+    const int position = m_byId.value(id, -1);
     return position < 0 ? nullptr : items.at(position);
 }
 
@@ -76,7 +76,7 @@ GraphicsItem *ItemIndex::findByPort(const QList<GraphicsItem *> &items, const Po
 
 void ItemIndex::release(const QList<GraphicsItem *> &items)
 {
-    m_appendAt = (m_valid && items == m_indexed) ? items.size() : -1;
+    m_appendAt = isCurrent(items) ? items.size() : -1;
     m_indexed = QList<GraphicsItem *>();
 }
 
@@ -89,10 +89,4 @@ void ItemIndex::appended(const QList<GraphicsItem *> &items)
         return;
     m_indexed = items;
     add(items.last(), position);
-}
-
-void ItemIndex::forget()
-{
-    m_valid = false;
-    m_indexed = QList<GraphicsItem *>();
 }

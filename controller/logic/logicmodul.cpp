@@ -4,6 +4,14 @@
 
 #include <QDebug>
 
+#include <atomic>
+
+namespace {
+
+std::atomic<quint64> renames{0};
+
+} // namespace
+
 LogicModul::LogicModul(QString name, int a, int b, QObject *parent, int)
     : QObject(parent), m_name(std::move(name)), m_a(a), m_b(b)
 {
@@ -16,6 +24,17 @@ LogicModul::~LogicModul()
     for (int i = 0; i < outputCount; ++i)
         delete outputs[i];
     qDeleteAll(descriptors);
+}
+
+void LogicModul::setName(const QString &name)
+{
+    m_name = name;
+    renames.fetch_add(1, std::memory_order_relaxed);
+}
+
+quint64 LogicModul::renameCount()
+{
+    return renames.load(std::memory_order_relaxed);
 }
 
 Port *LogicModul::input(int i) const

@@ -52,7 +52,10 @@ public:
     LogicModul(QString name, int a, int b, QObject *parent = nullptr, int reserved = 0);
     ~LogicModul() override;
 
-    void setName(const QString &name) { m_name = name; }
+    void setName(const QString &name);
+    // Counts the renames of all blocks, so that an index of blocks by name
+    // can tell that it is out of date.
+    static quint64 renameCount();
     QString name() const { return m_name; }
     QString typeName() const { return m_typeName; }
     Port *input(int i) const;
