@@ -16,6 +16,9 @@
 GraphicsItem::GraphicsItem(LogicModul *m, QObject *parent) : QObject(parent), QGraphicsItem(nullptr), modul(m)
 {
     setZValue(200);
+    // The picture and the label are drawn once per zoom level and then
+    // copied, not laid out again at every repaint.
+    setCacheMode(QGraphicsItem::DeviceCoordinateCache);
     updateToolTip();
     setMovable(true);
     if (modul->typeName() == QLatin1String("TXT")) {
@@ -53,6 +56,7 @@ void GraphicsItem::addInOutputs()
     const QString type = modul->typeName();
     label = new QGraphicsTextItem(this);
     label->setZValue(500);
+    label->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
     label->setDefaultTextColor(QColor(250, 250, 250));
     label->setPos(-5, 3 - label->boundingRect().height());
     label->setVisible(type != QLatin1String("TXT"));

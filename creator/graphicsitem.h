@@ -1,9 +1,10 @@
 #pragma once
 
+#include "blockpicture.h"
+
 #include <QGraphicsItem>
 #include <QList>
 #include <QObject>
-#include <QSvgRenderer>
 
 class GraphicsEllipseItem;
 class LogicModul;
@@ -41,7 +42,7 @@ public:
     int type() const override { return BlockItemType; }
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
-    QSvgRenderer renderer;
+    BlockPicture renderer;
     QList<GraphicsEllipseItem *> inputCircles;
     QList<GraphicsEllipseItem *> outputCircles;
     LogicModul *modul;

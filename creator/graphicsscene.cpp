@@ -7,6 +7,7 @@
 
 #include <QDebug>
 #include <QGraphicsSceneMouseEvent>
+#include <QSet>
 
 namespace {
 
@@ -44,19 +45,19 @@ void GraphicsScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 
         // Wires whose two ends both sit on selected blocks move as a whole.
         auto *view = qobject_cast<GraphicsView *>(parent());
-        QList<Port *> ports;
-        QList<Link *> marked;
+        QSet<const Port *> ports;
         for (QGraphicsItem *item : selected) {
             qDebug() << "Update Links! " << item->type() << GraphicsItem::BlockItemType;
-            if (item->type() == GraphicsItem::BlockItemType) {
-                auto *block = static_cast<GraphicsItem *>(item);
-                for (int k = 0; block->input(k); ++k)
-                    ports.append(block->input(k));
-                for (int k = 0; block->output(k); ++k)
-                    ports.append(block->output(k));
-            }
-            if (!view)
+            if (item->type() != GraphicsItem::BlockItemType)
                 continue;
+            auto *block = static_cast<GraphicsItem *>(item);
+            for (int k = 0; block->input(k); ++k)
+                ports.insert(block->input(k));
+            for (int k = 0; block->output(k); ++k)
+                ports.insert(block->output(k));
+        }
+        QList<Link *> marked;
+        if (view) {
             for (Link *link : qAsConst(view->links)) {
                 if (ports.contains(link->source) && ports.contains(link->destination)) {
                     link->movedWithBlocks = true;

@@ -94,7 +94,9 @@ GraphicsItem *GraphicsView::createItem(LogicModul *modul, QString id, int x, int
     if (!modul->parent())
         modul->setParent(this);
     auto *item = new GraphicsItem(modul, this);
+    m_index.release(items);
     items.append(item);
+    m_index.appended(items);
     m_scene->addItem(item);
     item->addInOutputs();
     item->setPos(x / 10 * 10, y / 10 * 10);
@@ -106,11 +108,7 @@ GraphicsItem *GraphicsView::createItem(LogicModul *modul, QString id, int x, int
 
 GraphicsItem *GraphicsView::findItem(const QString &id) const
 {
-    for (GraphicsItem *item : items) {
-        if (item->modul->name() == id)
-            return item;
-    }
-    return nullptr;
+    return m_index.findById(items, id);
 }
 
 LogicModul *GraphicsView::findModul(const QString &id) const
@@ -126,17 +124,7 @@ bool GraphicsView::isIdFree(const QString &id) const
 
 GraphicsItem *GraphicsView::findItemByPort(Port *port) const
 {
-    for (GraphicsItem *item : items) {
-        for (int k = 0; item->input(k); ++k) {
-            if (item->input(k) == port)
-                return item;
-        }
-        for (int k = 0; item->output(k); ++k) {
-            if (item->output(k) == port)
-                return item;
-        }
-    }
-    return nullptr;
+    return m_index.findByPort(items, port);
 }
 
 void GraphicsView::updatePendingLine()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "itemindex.h"
 #include "raspberryconfig.h"
 #include "uploadfile.h"
 
@@ -117,4 +118,5 @@ private:
     void closePanel();
 
     GraphicsScene *m_scene = nullptr;
+    mutable ItemIndex m_index;
 };

@@ -19,6 +19,7 @@
 #include <QMap>
 #include <QMessageBox>
 #include <QSaveFile>
+#include <QSet>
 
 namespace {
 
@@ -72,7 +73,8 @@ QString GraphicsView::save(const QString &fileName, bool write, bool selectedOnl
     // The password stays out of every file; the keyring keeps it.
     appendTextElement(doc, options, QStringLiteral("KalvoVANT.Password"), QString());
 
-    const QList<QGraphicsItem *> selected = m_scene->selectedItems();
+    const QList<QGraphicsItem *> selectedList = m_scene->selectedItems();
+    const QSet<QGraphicsItem *> selected(selectedList.cbegin(), selectedList.cend());
     QDomElement components = doc.createElement(QStringLiteral("components"));
     root.appendChild(components);
     for (int i = 0; i < items.size(); ++i) {

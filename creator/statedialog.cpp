@@ -4,6 +4,14 @@
 
 #include <QCoreApplication>
 
+namespace {
+
+// Often enough for a smooth bar, rare enough that a save or open of
+// thousands of blocks does not spend its time repainting.
+constexpr qint64 eventIntervalMs = 15;
+
+} // namespace
+
 StateDialog::StateDialog(QWidget *parent) : QDialog(parent), ui(new Ui::StateDialog)
 {
     ui->setupUi(this);
@@ -17,12 +25,19 @@ StateDialog::~StateDialog()
 void StateDialog::setProgress(int value)
 {
     ui->progressBar->setValue(value);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (!m_sinceEvents.isValid() || m_sinceEvents.elapsed() >= eventIntervalMs)
+        processEvents();
 }
 
 void StateDialog::setText(const QString &text)
 {
     setWindowTitle(text);
     ui->label->setText(text);
+    processEvents();
+}
+
+void StateDialog::processEvents()
+{
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_sinceEvents.start();
 }

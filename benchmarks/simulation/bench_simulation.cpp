@@ -1,62 +1,30 @@
 // One simulation step of a diagram of n blocks and n wires, made through the
-// factory as the editor makes them: gates, timers and value blocks, each
-// block fed by the ones before it. Prints blocks, wires and the time per
-// step and per block; the time per block should stay flat as n grows.
+// factory as the editor makes them: gates, timers, value blocks, inputs,
+// outputs and bus modules in a shuffled order, each block fed by the ones
+// before it. Prints blocks, wires and the time per step and per block; the
+// time per block should stay flat as n grows. BM_SimulationStepPair steps a
+// 500- and a 5000-block diagram in one run and prints the ratio of their
+// times per block (flat is 1) and the 5000-block step against its target
+// of 0.25 ms (below 1 meets it).
 //
 //   build/benchmarks-bin/bench_simulation [--benchmark_filter=...]
 
-#include "blockfactory.h"
-#include "clock.h"
-#include "creatorapp.h"
-#include "graphicsitem.h"
-#include "graphicsview.h"
-#include "link.h"
-#include "logicmodul.h"
+#include "bigdiagram.h"
 
-#include <QApplication>
+#include "clock.h"
+
 #include <QElapsedTimer>
 
-#include <benchmark/benchmark.h>
-
-#include <cstdio>
 #include <memory>
-#include <vector>
 
 namespace {
-
-const char *const mix[] = {"AND",   "OR",    "XOR",  "INV",   "NAND",  "NOR",   "TIMER",     "TAKT",
-                           "DELAY", "IMPULS", "VALUE", "COUNT", "SCHWELLE", "BEREICH", "CALC", "WEEKTIMER"};
 
 struct BigDiagram
 {
     GraphicsView view;
     int wires = 0;
 
-    explicit BigDiagram(int n)
-    {
-        const int perRow = 70;
-        for (int i = 0; i < n; ++i) {
-            const QString type = QString::fromLatin1(mix[i % (sizeof mix / sizeof *mix)]);
-            LogicModul *block = createLogicModul(type, type + QString::number(i + 1), -1, -1);
-            view.createItem(block, block->name(), (i % perRow) * 140, (i / perRow) * 130);
-        }
-        // First every block from its neighbour before it, then further inputs
-        // from blocks further back, until there are as many wires as blocks.
-        for (int reach = 1; wires < n && reach < n; reach += 6) {
-            for (int i = 0; i < n && wires < n; ++i) {
-                GraphicsItem *to = view.items.at(i);
-                GraphicsItem *from = view.items.at((i - reach + n) % n);
-                for (int k = 0; to->input(k); ++k) {
-                    if (!to->input(k)->isConnected()) {
-                        view.onPortOutputClicked(from, 0);
-                        view.onPortInputClicked(to, k);
-                        ++wires;
-                        break;
-                    }
-                }
-            }
-        }
-    }
+    explicit BigDiagram(int n) { wires = bench::buildDiagram(view, n); }
 };
 
 enum class Run { Plain, WithPanel, SystemClock };
@@ -69,11 +37,8 @@ void advance(Run run)
         Clock::advanceMSecs(10);
 }
 
-void runSteps(benchmark::State &state, Run run)
+std::unique_ptr<BigDiagram> startedDiagram(int n, Run run)
 {
-    const int n = int(state.range(0));
-    if (run != Run::SystemClock)
-        Clock::setFixed(QDateTime(QDate(2026, 3, 2), QTime(7, 59, 0)));
     auto diagram = std::make_unique<BigDiagram>(n);
     GraphicsView &view = diagram->view;
     if (run == Run::WithPanel)
@@ -84,21 +49,33 @@ void runSteps(benchmark::State &state, Run run)
         advance(run);
         view.onSimulationStep();
     }
+    return diagram;
+}
 
+qint64 timedStep(GraphicsView &view, Run run)
+{
+    advance(run);
     QElapsedTimer clock;
+    clock.start();
+    view.onSimulationStep();
+    return clock.nsecsElapsed();
+}
+
+void runSteps(benchmark::State &state, Run run)
+{
+    const int n = int(state.range(0));
+    if (run != Run::SystemClock)
+        Clock::setFixed(QDateTime(QDate(2026, 3, 2), QTime(7, 59, 0)));
+    auto diagram = startedDiagram(n, run);
     qint64 ns = 0;
-    for (auto _ : state) {
-        advance(run);
-        clock.start();
-        view.onSimulationStep();
-        ns += clock.nsecsElapsed();
-    }
+    for (auto _ : state)
+        ns += timedStep(diagram->view, run);
     const double steps = double(state.iterations());
     state.counters["blocks"] = n;
     state.counters["wires"] = diagram->wires;
     state.counters["us_per_step"] = ns / 1000.0 / steps;
     state.counters["ns_per_block"] = ns / steps / n;
-    view.stopSimulation();
+    diagram->view.stopSimulation();
     Clock::useSystemClock();
 }
 
@@ -119,33 +96,49 @@ void BM_SimulationStepSystemClock(benchmark::State &state)
     runSteps(state, Run::SystemClock);
 }
 
+// Steps of a diagram whose blocks are back in the caches: one step
+// untimed, then `steps` timed.
+qint64 warmSteps(GraphicsView &view, int steps)
+{
+    timedStep(view, Run::Plain);
+    qint64 ns = 0;
+    for (int i = 0; i < steps; ++i)
+        ns += timedStep(view, Run::Plain);
+    return ns;
+}
+
+// 500 and 5000 blocks stepped in turn in one run, each in a row of warm steps.
+void BM_SimulationStepPair(benchmark::State &state)
+{
+    const int steps = 10;
+    Clock::setFixed(QDateTime(QDate(2026, 3, 2), QTime(7, 59, 0)));
+    auto small = startedDiagram(500, Run::Plain);
+    auto large = startedDiagram(5000, Run::Plain);
+    qint64 ns500 = 0;
+    qint64 ns5000 = 0;
+    for (auto _ : state) {
+        ns500 += warmSteps(small->view, steps);
+        ns5000 += warmSteps(large->view, steps);
+    }
+    const double timed = double(state.iterations()) * steps;
+    state.counters["ns_per_block_500"] = ns500 / timed / 500;
+    state.counters["ns_per_block_5000"] = ns5000 / timed / 5000;
+    state.counters["ratio_5000_500"] = (ns5000 / 5000.0) / (ns500 / 500.0);
+    state.counters["us_5000"] = ns5000 / 1000.0 / timed;
+    state.counters["vs_target"] = ns5000 / 1000.0 / timed / 250;
+    small->view.stopSimulation();
+    large->view.stopSimulation();
+    Clock::useSystemClock();
+}
+
 } // namespace
 
 BENCHMARK(BM_SimulationStep)->Arg(500)->Arg(1000)->Arg(2000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SimulationStepWithPanel)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SimulationStepSystemClock)->Arg(5000)->Unit(benchmark::kMicrosecond);
-
-// The blocks and the view write debug lines; they would drown the table.
-void quiet(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type != QtDebugMsg && type != QtInfoMsg)
-        fprintf(stderr, "%s\n", qPrintable(message));
-}
+BENCHMARK(BM_SimulationStepPair)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    qInstallMessageHandler(quiet);
-    // Offscreen: the benchmark needs no display.
-    static char platform[] = "-platform";
-    static char offscreen[] = "offscreen";
-    std::vector<char *> qtArgs{argv[0], platform, offscreen};
-    int qtArgc = int(qtArgs.size());
-    initCreatorResources();
-    QApplication app(qtArgc, qtArgs.data());
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

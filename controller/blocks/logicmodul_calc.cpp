@@ -19,11 +19,15 @@ LogicModul_CALC::LogicModul_CALC(QString name, int a, int b) : LogicModul(std::m
 // any other value. An unknown operation leaves the output as it is.
 void LogicModul_CALC::execute()
 {
-    if (!options.contains(QStringLiteral("TYPE"))) {
+    if (optionsChangedSince(m_read)) {
+        m_hasOperation = options.contains(QStringLiteral("TYPE"));
+        m_operation = OptionValue::toInt(option(QStringLiteral("TYPE")));
+    }
+    if (!m_hasOperation) {
         outputs[0]->setValue(0.0);
         return;
     }
-    const int op = OptionValue::toInt(option(QStringLiteral("TYPE")));
+    const int op = m_operation;
     const double x = inputs[0]->value();
     const double y = inputs[1]->value();
     switch (op) {

@@ -12,4 +12,11 @@ public:
     void execute() override;
 
     bool lastIn1 = false;
+
+private:
+    void readOptions();
+
+    OptionStamp m_read;
+    NumberOption m_counter{QStringLiteral("CUR_COUNTER")};
+    int m_limit = 0;
 };

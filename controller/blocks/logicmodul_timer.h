@@ -17,4 +17,11 @@ public:
     QTime startTime;
     bool lastIn1 = false;
     bool lastIn2 = false;
+
+private:
+    void readOptions();
+
+    OptionStamp m_read;
+    NumberOption m_shownSeconds{QStringLiteral("CUR_COUNT")};
+    int m_period = 0;
 };

@@ -17,24 +17,32 @@ LogicModul_VALUE::LogicModul_VALUE(QString name, int a, int b) : LogicModul(std:
 // The current value lives in the output port. A change of input 3 overrides
 // the steps of the same execute; the minimum is applied after the maximum,
 // so it wins when the limits cross.
+void LogicModul_VALUE::readOptions()
+{
+    if (!optionsChangedSince(m_read))
+        return;
+    m_increment = OptionValue::toDouble(option(QStringLiteral("INC")));
+    m_max = OptionValue::toDouble(option(QStringLiteral("MAX")));
+    m_min = OptionValue::toDouble(option(QStringLiteral("MIN")));
+}
+
 void LogicModul_VALUE::execute()
 {
+    readOptions();
     const bool in1 = inputs[0]->isTrue();
     const bool in2 = inputs[1]->isTrue();
     const double in3 = inputs[2]->value();
     double v = outputs[0]->value();
     if (in1 && !lastIn1)
-        v += OptionValue::toDouble(option(QStringLiteral("INC")));
+        v += m_increment;
     if (in2 && !lastIn2)
-        v -= OptionValue::toDouble(option(QStringLiteral("INC")));
+        v -= m_increment;
     if (!(in3 == lastIn3)) // a NaN on either side counts as a change
         v = in3;
-    const double max = OptionValue::toDouble(option(QStringLiteral("MAX")));
-    if (v > max)
-        v = max;
-    const double min = OptionValue::toDouble(option(QStringLiteral("MIN")));
-    if (min > v)
-        v = min;
+    if (v > m_max)
+        v = m_max;
+    if (m_min > v)
+        v = m_min;
     outputs[0]->setValue(v);
     lastIn1 = in1;
     lastIn2 = in2;

@@ -13,4 +13,12 @@ public:
     bool lastIn1 = false;
     bool lastIn2 = false;
     double lastIn3 = 0;
+
+private:
+    void readOptions();
+
+    OptionStamp m_read;
+    double m_increment = 0;
+    double m_max = 0;
+    double m_min = 0;
 };

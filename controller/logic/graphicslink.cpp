@@ -37,6 +37,22 @@ void GraphicsLink::updateOrientation()
     }
 }
 
+// The stroke of an axis-parallel line with square caps is the line's own
+// rectangle grown by half the pen width on every side: the rectangle the
+// toolkit finds by building the stroke, which costs much more when
+// thousands of wires move at once.
+QRectF GraphicsLink::boundingRect() const
+{
+    const QLineF l = line();
+    const QPen p = pen();
+    const bool horizontal = l.y1() == l.y2();
+    const bool vertical = l.x1() == l.x2();
+    const double half = p.widthF() / 2;
+    if (horizontal == vertical || half <= 0 || p.capStyle() != Qt::SquareCap || p.isCosmetic())
+        return QGraphicsLineItem::boundingRect();
+    return QRectF(l.p1(), l.p2()).normalized().adjusted(-half, -half, half, half);
+}
+
 QVariant GraphicsLink::itemChange(GraphicsItemChange change, const QVariant &value)
 {
     if (change == ItemPositionChange) {

@@ -19,6 +19,7 @@ public:
     bool isMovable() const { return movable; }
     bool isZeroLength() const;
     void updateOrientation();
+    QRectF boundingRect() const override;
 
     int vertical = 0;
     QLineF lineAtPress;

@@ -85,8 +85,11 @@ void Link::valueChanged(Port *port)
 
 void Link::setColor(QColor color)
 {
+    // One pen for all segments: a wire's colour changes with its value in
+    // every simulation step.
+    const QPen pen(color, 2);
     for (GraphicsLink *segment : qAsConst(segments)) {
-        segment->setPen(QPen(color, 2));
+        segment->setPen(pen);
         segment->setZValue(1000);
     }
 }

@@ -1,6 +1,16 @@
 #include "logicmodul.h"
 
+#include "optionvalue.h"
+
 #include <QDebug>
+
+#include <atomic>
+
+namespace {
+
+std::atomic<quint64> renames{0};
+
+} // namespace
 
 LogicModul::LogicModul(QString name, int a, int b, QObject *parent, int)
     : QObject(parent), m_name(std::move(name)), m_a(a), m_b(b)
@@ -14,6 +24,17 @@ LogicModul::~LogicModul()
     for (int i = 0; i < outputCount; ++i)
         delete outputs[i];
     qDeleteAll(descriptors);
+}
+
+void LogicModul::setName(const QString &name)
+{
+    m_name = name;
+    renames.fetch_add(1, std::memory_order_relaxed);
+}
+
+quint64 LogicModul::renameCount()
+{
+    return renames.load(std::memory_order_relaxed);
 }
 
 Port *LogicModul::input(int i) const
@@ -30,7 +51,8 @@ Port *LogicModul::addInput(int type, int flag)
 {
     Q_ASSERT(inputCount < maxPorts);
     Port *p = new Port(type, flag, nullptr);
-    inputs[inputCount++] = p;
+    inputs.append(p);
+    ++inputCount;
     return p;
 }
 
@@ -38,7 +60,8 @@ Port *LogicModul::addOutput(int type, int flag)
 {
     Q_ASSERT(outputCount < maxPorts);
     Port *p = new Port(type, flag, nullptr);
-    outputs[outputCount++] = p;
+    outputs.append(p);
+    ++outputCount;
     return p;
 }
 
@@ -46,7 +69,16 @@ void LogicModul::addOption(const QString &key, const QString &defaultValue, int 
                            const QMap<int, QString> &choices)
 {
     descriptors.append(new OptionDescriptor{key, defaultValue, kind, label, choices});
-    options[key] = defaultValue;
+    setOption(key, defaultValue);
+}
+
+bool LogicModul::optionsChangedSince(OptionStamp &stamp) const
+{
+    if (stamp.revision == m_optionRevision && stamp.size == options.size())
+        return false;
+    stamp.revision = m_optionRevision;
+    stamp.size = options.size();
+    return true;
 }
 
 QString LogicModul::optionQuery() const
@@ -80,4 +112,21 @@ QString LogicModul::typeNameFromClassName(const QString &className)
     QString type = className.mid(underscore + 1);
     type.replace(QLatin1Char('_'), QLatin1Char('-'));
     return type;
+}
+
+void NumberOption::read(const LogicModul &block)
+{
+    const QString text = block.option(m_key);
+    m_value = OptionValue::toInt(text);
+    m_exact = text == QString::number(m_value);
+}
+
+void NumberOption::write(LogicModul &block, int value, OptionStamp &stamp)
+{
+    if (m_exact && value == m_value)
+        return;
+    block.setOption(m_key, QString::number(value));
+    m_value = value;
+    m_exact = true;
+    block.optionsChangedSince(stamp);
 }

@@ -9,24 +9,14 @@ Port::Port(int type, int flag, QObject *parent)
 {
 }
 
-void Port::setValue(double x)
+void Port::changed()
 {
-    double stored;
-    if (m_type == 0)
-        stored = (x != 0.0) ? 1.0 : 0.0;
-    else if (m_type == 1)
-        stored = x;
-    else {
-        qDebug() << "Unknown port type.";
-        return;
-    }
-    const double previous = m_value;
-    m_value = stored;
-    // Comparisons with NaN are false, so a NaN on either side counts as a change.
-    const bool same = (stored == previous);
-    if (same && !forceNotify)
-        return;
     forceNotify = false;
     m_lastChangeMs = Clock::currentMSecsSinceEpoch();
     emit valueChanged(this);
+}
+
+void Port::reportUnknownType()
+{
+    qDebug() << "Unknown port type.";
 }

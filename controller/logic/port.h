@@ -21,7 +21,24 @@ public:
     QDateTime lastChange() const { return QDateTime::fromMSecsSinceEpoch(m_lastChangeMs); }
     int flag() const { return m_flag; }
 
-    void setValue(double x);
+    // Inline: every block writes its outputs in every simulation step, and
+    // most writes change nothing.
+    void setValue(double x)
+    {
+        double stored = x;
+        if (m_type == 0)
+            stored = (x != 0.0) ? 1.0 : 0.0;
+        else if (m_type != 1) {
+            reportUnknownType();
+            return;
+        }
+        const double previous = m_value;
+        m_value = stored;
+        // Comparisons with NaN are false, so a NaN on either side counts as a change.
+        if (stored == previous && !forceNotify)
+            return;
+        changed();
+    }
     void setValue(bool b) { setValue(b ? 1.0 : 0.0); }
 
     // One-shot: the next setValue notifies even when the value stays the same.
@@ -33,6 +50,9 @@ signals:
     void onDeleted();
 
 private:
+    void changed();
+    static void reportUnknownType();
+
     double m_value = 0.0;
     // Milliseconds since the epoch: cheap to take at every change, unlike
     // the local time.

@@ -41,6 +41,9 @@ private slots:
     void value();
     void range_data();
     void range();
+    void optionsChangedBetweenSteps();
+    void counterTextRewritten_data();
+    void counterTextRewritten();
 };
 
 void TestValueBlocks::pushButtonFallsBack()
@@ -330,6 +333,73 @@ void TestValueBlocks::range()
     r->input(0)->setValue(x);
     host.step();
     QCOMPARE(r->output(0)->isTrue(), inside);
+}
+
+// The blocks keep the numbers they read from their options; a change made
+// through setOption between two steps must reach the next step.
+void TestValueBlocks::optionsChangedBetweenSteps()
+{
+    Block calc = make("CALC");
+    calc->input(0)->setValue(3.0);
+    calc->input(1)->setValue(4.0);
+    calc->execute();
+    QCOMPARE(calc->output(0)->value(), 7.0);
+    calc->setOption("TYPE", "2");
+    calc->execute();
+    QCOMPARE(calc->output(0)->value(), 12.0);
+
+    Block value = make("VALUE");
+    value->input(2)->setValue(150.0);
+    value->execute();
+    QCOMPARE(value->output(0)->value(), 100.0);
+    value->setOption("MAX", "120");
+    value->input(2)->setValue(160.0);
+    value->execute();
+    QCOMPARE(value->output(0)->value(), 120.0);
+
+    Block count = make("COUNT");
+    for (int pulse = 0; pulse < 2; ++pulse) {
+        count->input(0)->setValue(true);
+        count->execute();
+        count->input(0)->setValue(false);
+        count->execute();
+    }
+    QCOMPARE(count->option("CUR_COUNTER"), QString("2"));
+    QVERIFY(!count->output(0)->isTrue());
+    count->setOption("COUNT", "2");
+    count->execute();
+    QVERIFY(count->output(0)->isTrue());
+    count->setOption("CUR_COUNTER", "1"); // set from outside, as a loaded value
+    count->execute();
+    QVERIFY(!count->output(0)->isTrue());
+    count->input(0)->setValue(true);
+    count->execute();
+    QCOMPARE(count->option("CUR_COUNTER"), QString("2"));
+    QVERIFY(count->output(0)->isTrue());
+}
+
+void TestValueBlocks::counterTextRewritten_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("already 0") << "0" << "0";
+    QTest::newRow("0 written differently") << "00" << "0";
+    QTest::newRow("not a number") << "x" << "0";
+    QTest::newRow("a count") << "3" << "0";
+}
+
+// A held reset writes "0" into the shown count; a text that only reads as 0
+// is written over too.
+void TestValueBlocks::counterTextRewritten()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    Block count = make("COUNT");
+    count->execute();
+    count->setOption("CUR_COUNTER", before);
+    count->input(1)->setValue(true);
+    count->execute();
+    QCOMPARE(count->option("CUR_COUNTER"), after);
 }
 
 QTEST_GUILESS_MAIN(TestValueBlocks)

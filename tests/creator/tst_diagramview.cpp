@@ -119,6 +119,39 @@ private slots:
         QVERIFY(!d.view.findItemByPort(stranger.output(0)));
     }
 
+    // Lookups by id and by port stay right however the block list and the
+    // ids change: renames, renumbering, equal ids, blocks taken out.
+    void lookupsFollowTheList()
+    {
+        Diagram d;
+        GraphicsItem *first = d.add("A1", 1, 1, 0, 0);
+        GraphicsItem *twin = d.add("A1", 1, 1, 100, 0);
+        GraphicsItem *other = d.add("B1", 1, 1, 200, 0);
+        QVERIFY(d.view.findItem("A1") == first); // of equal ids the first in the list
+        QVERIFY(d.view.findItemByPort(twin->input(0)) == twin);
+
+        other->setName("C7");
+        QVERIFY(d.view.isIdFree("B1"));
+        QVERIFY(d.view.findItem("C7") == other);
+
+        d.view.items.removeOne(first);
+        QVERIFY(d.view.findItem("A1") == twin);
+        QVERIFY(!d.view.findItemByPort(first->output(0)));
+        d.view.items.append(first);
+        QVERIFY(d.view.findItem("A1") == twin);
+        QVERIFY(d.view.findItemByPort(first->output(0)) == first);
+
+        other->modul->setName("D2"); // the block renamed, not its item
+        QVERIFY(!d.view.findItem("C7"));
+        QVERIFY(d.view.findItem("D2") == other);
+
+        d.view.renumberBlocks();
+        QVERIFY(d.view.findItem("TESTBLOCK1") == twin);
+        QVERIFY(d.view.findItem("TESTBLOCK3") == first);
+        QVERIFY(d.view.isIdFree("A1"));
+        QVERIFY(d.view.findItemByPort(other->input(0)) == other);
+    }
+
     void zoomFactors_data()
     {
         QTest::addColumn<double>("factor");
