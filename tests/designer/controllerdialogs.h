@@ -2,6 +2,7 @@
 
 #include "modalhelper.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -29,7 +30,7 @@ inline DialogView viewOf(QWidget *dialog)
 }
 
 // Leaves the next modal dialog running until `ready` holds for it (5 s at
-// most), lets it go on for a few more poll steps, records what it shows and
+// most), gives it a few more poll steps by hand, records what it shows and
 // presses its "Abbrechen".
 inline void cancelWhen(ModalHelper &modal, std::function<bool(QWidget *)> ready, DialogView *view)
 {
@@ -41,7 +42,12 @@ inline void cancelWhen(ModalHelper &modal, std::function<bool(QWidget *)> ready,
             if (!ready(dialog) && clock->elapsed() < 5000)
                 return;
             watch->stop();
-            QTest::qWait(300); // nothing may change after the outcome
+            // Nothing may change after the outcome: neither what has arrived
+            // meanwhile nor the next polls of the dialog.
+            for (int step = 0; step < 3; ++step) {
+                QCoreApplication::processEvents();
+                QMetaObject::invokeMethod(dialog, "onTimeout");
+            }
             *view = viewOf(dialog);
             dialog->findChild<QPushButton *>(QStringLiteral("pushButtonCancel"))->click();
         });
@@ -67,12 +73,11 @@ inline void leaveRunning(ModalHelper &modal)
     });
 }
 
-// Leaves the next message box open for a while (several poll steps of the
-// dialog behind it), then presses its OK.
-inline void pressOkLater(ModalHelper &modal, int ms = 500)
+// Presses the OK of the next message box once the work queued before it has run.
+inline void pressOkLater(ModalHelper &modal)
 {
-    modal.handle([ms](QWidget *widget) {
-        QTimer::singleShot(ms, widget, [widget] {
+    modal.handle([](QWidget *widget) {
+        QTimer::singleShot(0, widget, [widget] {
             if (auto *box = qobject_cast<QMessageBox *>(widget))
                 box->button(QMessageBox::Ok)->click();
         });
