@@ -181,9 +181,12 @@ private slots:
 
         const QWebElement link = web->page()->mainFrame()->findFirstElement("a");
         QVERIFY(!link.isNull());
+        // The view decides on a click before it hands the link out: had it
+        // followed the link, its load would have started by then.
+        QSignalSpy started(web, &QWebView::loadStarted);
         QTest::mouseClick(web, Qt::LeftButton, Qt::NoModifier, link.geometry().center());
         QTRY_COMPARE(catcher.urls, QList<QUrl>{QUrl("http://127.0.0.1:1/hilfe.html")});
-        QTest::qWait(50);
+        QCOMPARE(started.count(), 0);
         QCOMPARE(web->url(), QUrl::fromLocalFile(appDir + "gfx/info/tmp.html"));
         QVERIFY(dialog.isVisible());
         QDesktopServices::unsetUrlHandler("http");
