@@ -2,6 +2,8 @@
 
 #include <QGraphicsEllipseItem>
 #include <QObject>
+#include <QPen>
+#include <QRectF>
 
 // The circle of one port at the edge of a block item: a press on it asks for
 // a wire while the diagram is edited.
@@ -13,6 +15,7 @@ public:
 
     void setClickable(bool clickable);
     bool isClickable() const { return clickable; }
+    QRectF boundingRect() const override;
 
 signals:
     void onClick(GraphicsEllipseItem *self);
@@ -21,5 +24,17 @@ protected:
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
 
 private:
+    struct Outline
+    {
+        QRectF rect;
+        QPen pen;
+        int startAngle = 0;
+        int spanAngle = 0;
+        QRectF bounds;
+        bool matches(const QGraphicsEllipseItem &item) const;
+    };
+    static QRectF sharedBounds(const QGraphicsEllipseItem &item);
+
     bool clickable = true;
+    mutable Outline m_outline;
 };
