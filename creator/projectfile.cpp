@@ -20,9 +20,11 @@ int hexDigit(char c)
     return 0;
 }
 
+// The same element as findElement(node.childNodes(), tag), found by walking
+// the siblings instead of building the node's child list at every look-up.
 QString childText(const QDomNode &node, const char *tag)
 {
-    return ProjectFile::findElement(node.childNodes(), QString::fromLatin1(tag)).text();
+    return node.firstChildElement(QString::fromLatin1(tag)).text();
 }
 
 bool needsEscape(QChar c)
