@@ -1,6 +1,7 @@
 #include "graphicsellipseitem.h"
 
 #include <QCursor>
+#include <QPen>
 #include <QVector>
 
 GraphicsEllipseItem::GraphicsEllipseItem(QObject *parent) : QObject(parent)
@@ -23,35 +24,40 @@ void GraphicsEllipseItem::mousePressEvent(QGraphicsSceneMouseEvent *event)
         emit onClick(this);
 }
 
-bool GraphicsEllipseItem::Outline::matches(const QGraphicsEllipseItem &item) const
-{
-    // Exact comparison: the bounds are only reused for the very same circle.
-    const QRectF r = item.rect();
-    return r.x() == rect.x() && r.y() == rect.y() && r.width() == rect.width() &&
-           r.height() == rect.height() && item.startAngle() == startAngle && item.spanAngle() == spanAngle &&
-           item.pen() == pen && !bounds.isNull();
-}
+namespace {
 
-// The toolkit strokes the outline to find the bounds of a circle drawn with a
-// pen, once per item; every port of every block has the same few circles, so
-// the stroke is made once per kind of circle and the result shared.
-QRectF GraphicsEllipseItem::sharedBounds(const QGraphicsEllipseItem &item)
+struct Outline
+{
+    QRectF rect;
+    QPen pen;
+    int startAngle;
+    int spanAngle;
+    QPainterPath shape;
+
+    // Exact comparison: a shape is only reused for the very same circle.
+    bool matches(const QGraphicsEllipseItem &item) const
+    {
+        const QRectF r = item.rect();
+        return r.x() == rect.x() && r.y() == rect.y() && r.width() == rect.width() &&
+               r.height() == rect.height() && item.startAngle() == startAngle &&
+               item.spanAngle() == spanAngle && item.pen() == pen;
+    }
+};
+
+} // namespace
+
+// The toolkit finds the shape (and from it the bounds, which it keeps) of a
+// circle drawn with a pen by stroking its outline; every block has the same
+// few port circles, so each kind is stroked once and the result shared.
+QPainterPath GraphicsEllipseItem::shape() const
 {
     static QVector<Outline> known;
     for (const Outline &outline : qAsConst(known)) {
-        if (outline.matches(item))
-            return outline.bounds;
+        if (outline.matches(*this))
+            return outline.shape;
     }
-    Outline outline{item.rect(), item.pen(), item.startAngle(), item.spanAngle(),
-                    item.QGraphicsEllipseItem::boundingRect()};
+    const QPainterPath stroked = QGraphicsEllipseItem::shape();
     if (known.size() < 64)
-        known.append(outline);
-    return outline.bounds;
-}
-
-QRectF GraphicsEllipseItem::boundingRect() const
-{
-    if (!m_outline.matches(*this))
-        m_outline = {rect(), pen(), startAngle(), spanAngle(), sharedBounds(*this)};
-    return m_outline.bounds;
+        known.append({rect(), pen(), startAngle(), spanAngle(), stroked});
+    return stroked;
 }

@@ -2,8 +2,7 @@
 
 #include <QGraphicsEllipseItem>
 #include <QObject>
-#include <QPen>
-#include <QRectF>
+#include <QPainterPath>
 
 // The circle of one port at the edge of a block item: a press on it asks for
 // a wire while the diagram is edited.
@@ -15,7 +14,7 @@ public:
 
     void setClickable(bool clickable);
     bool isClickable() const { return clickable; }
-    QRectF boundingRect() const override;
+    QPainterPath shape() const override;
 
 signals:
     void onClick(GraphicsEllipseItem *self);
@@ -24,17 +23,5 @@ protected:
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
 
 private:
-    struct Outline
-    {
-        QRectF rect;
-        QPen pen;
-        int startAngle = 0;
-        int spanAngle = 0;
-        QRectF bounds;
-        bool matches(const QGraphicsEllipseItem &item) const;
-    };
-    static QRectF sharedBounds(const QGraphicsEllipseItem &item);
-
     bool clickable = true;
-    mutable Outline m_outline;
 };

@@ -214,8 +214,9 @@ private slots:
         QCOMPARE(outItem->boundingRect().size(), QSizeF(50, 40));
     }
 
-    // A circle's bounds are the toolkit's stroked outline, also after its
-    // rect, pen or span change and for circles sharing an earlier stroke.
+    // A circle's shape and bounds are the toolkit's stroked outline, also
+    // after its rect, pen or span change and for circles sharing an earlier
+    // stroke.
     void circleBoundsFollowRectAndPen()
     {
         GraphicsEllipseItem circle;
@@ -224,7 +225,7 @@ private slots:
             plain.setRect(circle.rect());
             plain.setPen(circle.pen());
             plain.setSpanAngle(circle.spanAngle());
-            return circle.boundingRect() == plain.boundingRect();
+            return circle.boundingRect() == plain.boundingRect() && circle.shape() == plain.shape();
         };
         circle.setRect(-2, 6, 7, 7);
         QVERIFY(same());
@@ -242,6 +243,7 @@ private slots:
         plain.setPen(QPen());
         plain.setSpanAngle(360 * 16);
         QCOMPARE(second.boundingRect(), plain.boundingRect());
+        QVERIFY(second.shape() == plain.shape());
     }
 
     void circleClicksReachTheView()
