@@ -2,6 +2,7 @@
 
 #include <QGraphicsEllipseItem>
 #include <QObject>
+#include <QPainterPath>
 
 // The circle of one port at the edge of a block item: a press on it asks for
 // a wire while the diagram is edited.
@@ -13,6 +14,7 @@ public:
 
     void setClickable(bool clickable);
     bool isClickable() const { return clickable; }
+    QPainterPath shape() const override;
 
 signals:
     void onClick(GraphicsEllipseItem *self);

@@ -41,6 +41,61 @@ int gridToScene(int grid)
     return int(qBound<qint64>(-100000000, qint64(grid) * 10, 100000000));
 }
 
+void writeComponent(ProjectFile::Writer &out, const GraphicsItem *item)
+{
+    const LogicModul *block = item->modul;
+    out.begin(QLatin1String("component"));
+    out.textElement(QLatin1String("name"), block->name());
+    out.textElement(QLatin1String("type"), block->typeName());
+    out.textElement(QLatin1String("top"), QString::number(int(item->y()) / 10));
+    out.textElement(QLatin1String("left"), QString::number(int(item->x()) / 10));
+    out.begin(QLatin1String("variables"));
+    static const char *const kindNames[] = {"STRING", "INT", "DOUBLE"};
+    for (const OptionDescriptor *d : qAsConst(block->descriptors)) {
+        out.begin(QLatin1String("variable"));
+        out.textElement(QLatin1String("name"), d->key);
+        if (d->kind >= 0 && d->kind <= 2)
+            out.textElement(QLatin1String("type"), QString::fromLatin1(kindNames[d->kind]));
+        out.textElement(QLatin1String("value"), block->option(d->key));
+        out.end();
+    }
+    out.end();
+    out.end();
+}
+
+// The index of the port among the block's inputs or outputs; -1 when it is
+// not found before the first missing one.
+template <typename PortAt>
+int portIndex(const Port *port, PortAt portAt)
+{
+    for (int k = 0; portAt(k); ++k) {
+        if (portAt(k) == port)
+            return k;
+    }
+    return -1;
+}
+
+void writeWire(ProjectFile::Writer &out, const Link *link, const LogicModul *from, const LogicModul *to)
+{
+    out.begin(QLatin1String("wire"));
+    out.begin(QLatin1String("points"));
+    for (int i = link->cornerCount() - 1; i >= 0; --i) {
+        const QPointF corner = link->segments.at(i)->line().p2();
+        out.emptyElement(QLatin1String("point"), {{QLatin1String("x"), coordinate(corner.x())},
+                                                  {QLatin1String("y"), coordinate(corner.y())}});
+    }
+    out.end();
+    out.textElement(QLatin1String("output"), from->name());
+    out.textElement(QLatin1String("input"), to->name());
+    const int outputID = portIndex(link->source, [from](int k) { return from->output(k); });
+    if (outputID >= 0)
+        out.textElement(QLatin1String("outputID"), QString::number(outputID));
+    const int inputID = portIndex(link->destination, [to](int k) { return to->input(k); });
+    if (inputID >= 0)
+        out.textElement(QLatin1String("inputID"), QString::number(inputID));
+    out.end();
+}
+
 } // namespace
 
 QDomNode GraphicsView::findNode(const QDomNodeList &nodes, const QString &tagName)
@@ -60,50 +115,32 @@ QString GraphicsView::save(const QString &fileName, bool write, bool selectedOnl
     progress.setProgress(0);
     progress.setText(QStringLiteral("Projekt speichern"));
 
-    QDomDocument doc(QStringLiteral("mydocument"));
-    QDomElement root = doc.createElement(QStringLiteral("kalvo"));
-    doc.appendChild(root);
-    appendTextElement(doc, root, QStringLiteral("version"), QStringLiteral(KALVO_CREATOR_VERSION));
+    // About 340 characters a block and 230 a wire in the written text.
+    ProjectFile::Writer out(QStringLiteral("mydocument"), 512 + 340 * items.size() + 230 * links.size());
+    out.begin(QLatin1String("kalvo"));
+    out.textElement(QLatin1String("version"), QStringLiteral(KALVO_CREATOR_VERSION));
 
-    QDomElement options = doc.createElement(QStringLiteral("options"));
-    root.appendChild(options);
-    appendTextElement(doc, options, QStringLiteral("KalvoVANT.IP"), config.host);
-    appendTextElement(doc, options, QStringLiteral("KalvoVANT.Port"), QString::number(config.port));
-    appendTextElement(doc, options, QStringLiteral("KalvoVANT.Username"), config.username);
+    out.begin(QLatin1String("options"));
+    out.textElement(QLatin1String("KalvoVANT.IP"), config.host);
+    out.textElement(QLatin1String("KalvoVANT.Port"), QString::number(config.port));
+    out.textElement(QLatin1String("KalvoVANT.Username"), config.username);
     // The password stays out of every file; the keyring keeps it.
-    appendTextElement(doc, options, QStringLiteral("KalvoVANT.Password"), QString());
+    out.textElement(QLatin1String("KalvoVANT.Password"), QString());
+    out.end();
 
     const QList<QGraphicsItem *> selectedList = m_scene->selectedItems();
     const QSet<QGraphicsItem *> selected(selectedList.cbegin(), selectedList.cend());
-    QDomElement components = doc.createElement(QStringLiteral("components"));
-    root.appendChild(components);
+    out.begin(QLatin1String("components"));
     for (int i = 0; i < items.size(); ++i) {
         progress.setProgress(50 * i / items.size());
         GraphicsItem *item = items.at(i);
         if (selectedOnly && !selected.contains(item))
             continue;
-        LogicModul *block = item->modul;
-        QDomElement component = doc.createElement(QStringLiteral("component"));
-        components.appendChild(component);
-        appendTextElement(doc, component, QStringLiteral("name"), block->name());
-        appendTextElement(doc, component, QStringLiteral("type"), block->typeName());
-        appendTextElement(doc, component, QStringLiteral("top"), QString::number(int(item->y()) / 10));
-        appendTextElement(doc, component, QStringLiteral("left"), QString::number(int(item->x()) / 10));
-        QDomElement variables = doc.createElement(QStringLiteral("variables"));
-        component.appendChild(variables);
-        for (const OptionDescriptor *d : qAsConst(block->descriptors)) {
-            QDomElement variable = doc.createElement(QStringLiteral("variable"));
-            variables.appendChild(variable);
-            appendTextElement(doc, variable, QStringLiteral("name"), d->key);
-            static const char *const kindNames[] = {"STRING", "INT", "DOUBLE"};
-            if (d->kind >= 0 && d->kind <= 2)
-                appendTextElement(doc, variable, QStringLiteral("type"), QString::fromLatin1(kindNames[d->kind]));
-            appendTextElement(doc, variable, QStringLiteral("value"), block->option(d->key));
-        }
+        writeComponent(out, item);
     }
+    out.end();
 
-    QDomElement wires = doc.createElement(QStringLiteral("wire"));
-    root.appendChild(wires);
+    out.begin(QLatin1String("wire"));
     for (int j = 0; j < links.size(); ++j) {
         progress.setProgress(50 + 50 * j / links.size());
         Link *link = links.at(j);
@@ -113,34 +150,12 @@ QString GraphicsView::save(const QString &fileName, bool write, bool selectedOnl
             continue;
         if (selectedOnly && (!selected.contains(from) || !selected.contains(to)))
             continue;
-        QDomElement wire = doc.createElement(QStringLiteral("wire"));
-        wires.appendChild(wire);
-        QDomElement points = doc.createElement(QStringLiteral("points"));
-        wire.appendChild(points);
-        appendTextElement(doc, wire, QStringLiteral("output"), from->modul->name());
-        appendTextElement(doc, wire, QStringLiteral("input"), to->modul->name());
-        for (int k = 0; from->modul->output(k); ++k) {
-            if (from->modul->output(k) == link->source) {
-                appendTextElement(doc, wire, QStringLiteral("outputID"), QString::number(k));
-                break;
-            }
-        }
-        for (int k = 0; to->modul->input(k); ++k) {
-            if (to->modul->input(k) == link->destination) {
-                appendTextElement(doc, wire, QStringLiteral("inputID"), QString::number(k));
-                break;
-            }
-        }
-        for (int i = link->cornerCount() - 1; i >= 0; --i) {
-            const QPointF corner = link->segments.at(i)->line().p2();
-            QDomElement point = doc.createElement(QStringLiteral("point"));
-            point.setAttribute(QStringLiteral("x"), coordinate(corner.x()));
-            point.setAttribute(QStringLiteral("y"), coordinate(corner.y()));
-            points.appendChild(point);
-        }
+        writeWire(out, link, from->modul, to->modul);
     }
+    out.end();
+    out.end();
 
-    const QString text = ProjectFile::serialize(doc);
+    const QString &text = out.text();
     if (write) {
         qDebug() << "File saved";
         // Written aside and renamed, so a failed save leaves the old file whole.

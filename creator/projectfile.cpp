@@ -4,6 +4,8 @@
 
 #include <QMap>
 
+#include <algorithm>
+
 namespace {
 
 // One constant for every byte of every scrambled file, both ways.
@@ -18,15 +20,31 @@ int hexDigit(char c)
     return 0;
 }
 
+// The same element as findElement(node.childNodes(), tag), found by walking
+// the siblings instead of building the node's child list at every look-up.
 QString childText(const QDomNode &node, const char *tag)
 {
-    return ProjectFile::findElement(node.childNodes(), QString::fromLatin1(tag)).text();
+    return node.firstChildElement(QString::fromLatin1(tag)).text();
 }
 
-QString escaped(const QString &text, bool attribute)
+bool needsEscape(QChar c)
 {
-    QString out;
-    out.reserve(text.size());
+    switch (c.unicode()) {
+    case '<': case '&': case '"': case '>': case '\n': case '\t': case '\r':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Escapes as the DOM serialiser does; a '>' only after "]]" of the same text.
+void appendEscaped(QString &out, const QString &text, bool attribute)
+{
+    if (std::none_of(text.cbegin(), text.cend(), needsEscape)) {
+        out += text;
+        return;
+    }
+    const int start = out.size();
     for (int i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (c == QLatin1Char('<'))
@@ -35,7 +53,7 @@ QString escaped(const QString &text, bool attribute)
             out += QLatin1String("&amp;");
         else if (c == QLatin1Char('"') && attribute)
             out += QLatin1String("&quot;");
-        else if (c == QLatin1Char('>') && out.endsWith(QLatin1String("]]")))
+        else if (c == QLatin1Char('>') && out.size() - start >= 2 && out.endsWith(QLatin1String("]]")))
             out += QLatin1String("&gt;");
         else if (attribute && c == QLatin1Char('\n'))
             out += QLatin1String("&#xa;");
@@ -46,6 +64,13 @@ QString escaped(const QString &text, bool attribute)
         else
             out += c;
     }
+}
+
+QString escaped(const QString &text, bool attribute)
+{
+    QString out;
+    out.reserve(text.size());
+    appendEscaped(out, text, attribute);
     return out;
 }
 
@@ -219,6 +244,68 @@ bool parse(const QString &xml, ProjectData *data)
     }
     *data = d;
     return true;
+}
+
+Writer::Writer(const QString &doctypeName, int expectedSize)
+{
+    m_out.reserve(expectedSize);
+    m_out += QLatin1String("<!DOCTYPE ") + doctypeName + QLatin1String(">\n");
+}
+
+void Writer::begin(QLatin1String tag)
+{
+    m_open.append({tag, false});
+}
+
+void Writer::end()
+{
+    const Open closing = m_open.takeLast();
+    writeOpenTags();
+    indent(m_open.size());
+    if (closing.written) {
+        m_out += QLatin1String("</") + closing.tag + QLatin1String(">\n");
+    } else {
+        m_out += QLatin1Char('<') + closing.tag + QLatin1String("/>\n");
+    }
+}
+
+void Writer::textElement(QLatin1String tag, const QString &text)
+{
+    writeOpenTags();
+    indent(m_open.size());
+    m_out += QLatin1Char('<') + tag + QLatin1Char('>');
+    appendEscaped(m_out, text, false);
+    m_out += QLatin1String("</") + tag + QLatin1String(">\n");
+}
+
+void Writer::emptyElement(QLatin1String tag, const QList<QPair<QLatin1String, QString>> &attributes)
+{
+    writeOpenTags();
+    indent(m_open.size());
+    m_out += QLatin1Char('<') + tag;
+    for (const auto &attribute : attributes) {
+        m_out += QLatin1Char(' ') + attribute.first + QLatin1String("=\"");
+        appendEscaped(m_out, attribute.second, true);
+        m_out += QLatin1Char('"');
+    }
+    m_out += QLatin1String("/>\n");
+}
+
+void Writer::writeOpenTags()
+{
+    for (int depth = 0; depth < m_open.size(); ++depth) {
+        Open &open = m_open[depth];
+        if (open.written)
+            continue;
+        indent(depth);
+        m_out += QLatin1Char('<') + open.tag + QLatin1String(">\n");
+        open.written = true;
+    }
+}
+
+void Writer::indent(int depth)
+{
+    m_out.append(QString(depth, QLatin1Char(' ')));
 }
 
 } // namespace ProjectFile

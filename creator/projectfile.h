@@ -3,7 +3,9 @@
 #include <QByteArray>
 #include <QDomDocument>
 #include <QList>
+#include <QPair>
 #include <QString>
+#include <QVector>
 
 // The logic project document as read from a file, before any block exists.
 struct ProjectPoint
@@ -67,6 +69,31 @@ QString decode(const QString &fileName, const QByteArray &bytes);
 // indented by one space per level; attributes in name order, so the same
 // diagram always gives the same text.
 QString serialize(const QDomDocument &document);
+
+// Writes the same text as serialize() element by element, without building
+// a document first. An element begun and ended with nothing in between is
+// written as an empty-element tag; attributes are given in name order.
+class Writer
+{
+public:
+    Writer(const QString &doctypeName, int expectedSize);
+    void begin(QLatin1String tag);
+    void end();
+    void textElement(QLatin1String tag, const QString &text);
+    void emptyElement(QLatin1String tag, const QList<QPair<QLatin1String, QString>> &attributes);
+    const QString &text() const { return m_out; }
+
+private:
+    struct Open
+    {
+        QLatin1String tag;
+        bool written;
+    };
+    void writeOpenTags();
+    void indent(int depth);
+    QString m_out;
+    QVector<Open> m_open;
+};
 
 // Reads the document; false (and *data untouched) on an XML syntax error.
 bool parse(const QString &xml, ProjectData *data);

@@ -214,6 +214,38 @@ private slots:
         QCOMPARE(outItem->boundingRect().size(), QSizeF(50, 40));
     }
 
+    // A circle's shape and bounds are the toolkit's stroked outline, also
+    // after its rect, pen or span change and for circles sharing an earlier
+    // stroke.
+    void circleBoundsFollowRectAndPen()
+    {
+        GraphicsEllipseItem circle;
+        QGraphicsEllipseItem plain;
+        const auto same = [&] {
+            plain.setRect(circle.rect());
+            plain.setPen(circle.pen());
+            plain.setSpanAngle(circle.spanAngle());
+            return circle.boundingRect() == plain.boundingRect() && circle.shape() == plain.shape();
+        };
+        circle.setRect(-2, 6, 7, 7);
+        QVERIFY(same());
+        circle.setRect(-2, 16, 7, 7);
+        QVERIFY(same());
+        circle.setPen(QPen(Qt::red, 3.5));
+        QVERIFY(same());
+        circle.setSpanAngle(90 * 16);
+        QVERIFY(same());
+        circle.setPen(QPen(Qt::NoPen));
+        QVERIFY(same());
+        GraphicsEllipseItem second;
+        second.setRect(-2, 6, 7, 7);
+        plain.setRect(-2, 6, 7, 7);
+        plain.setPen(QPen());
+        plain.setSpanAngle(360 * 16);
+        QCOMPARE(second.boundingRect(), plain.boundingRect());
+        QVERIFY(second.shape() == plain.shape());
+    }
+
     void circleClicksReachTheView()
     {
         GraphicsView view;

@@ -201,6 +201,38 @@ private slots:
         QVERIFY(!text.contains("HIDDEN"));
     }
 
+    // The saved text escapes option texts as the DOM serialiser writes them.
+    void optionTextsEscapedAsTheSerialiser_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("markup") << "a<b>&c\"d'e";
+        QTest::newRow("cdata end") << "x]]>y]]]>z]>";
+        QTest::newRow("bracket at the start") << "]]";
+        QTest::newRow("line breaks and tab") << "l1\nl2\r\n\tt";
+        QTest::newRow("beyond Latin-1") << QString::fromUtf8("äöü € 中");
+        QTest::newRow("empty") << QString();
+    }
+
+    void optionTextsEscapedAsTheSerialiser()
+    {
+        QFETCH(QString, value);
+        QDomDocument doc("d");
+        QDomElement root = doc.createElement("r");
+        doc.appendChild(root);
+        appendTextElement(doc, root, "value", value);
+        const QString line = ProjectFile::serialize(doc).section(QStringLiteral("<value>"), 1);
+        const QString escaped = line.left(line.lastIndexOf(QStringLiteral("</value>")));
+
+        GraphicsView view;
+        auto *block = new TestBlock("T1", 0, 1);
+        block->addOption("TEXT", value, 0, "Text");
+        view.createItem(block, "T1", 0, 0);
+        view.config.host = value;
+        const QString text = view.save(QString(), false, false);
+        QVERIFY2(text.contains("<KalvoVANT.IP>" + escaped + "</KalvoVANT.IP>\n"), qPrintable(escaped));
+        QVERIFY2(text.contains("<type>STRING</type>\n     <value>" + escaped + "</value>\n"), qPrintable(escaped));
+    }
+
     void selectedOnlyKeepsWiresInsideTheSelection()
     {
         GraphicsView view;
