@@ -80,6 +80,12 @@ void GraphicsView::setupScene()
     setScene(m_scene);
     m_scene->setBackgroundBrush(QBrush(Qt::black, Qt::SolidPattern));
     m_scene->setSceneRect(0, 0, 10000, 10000);
+    // The toolkit picks its automatic depth once, while the new scene is
+    // still empty, and keeps that smallest tree: a few leaves then hold
+    // thousands of items each, and moving many blocks searches them for
+    // every block, label and port circle. 256 leaves measured fastest for
+    // moving, dropping and drawing large diagrams alike.
+    m_scene->setBspTreeDepth(8);
     if (pendingLine.scene())
         pendingLine.scene()->removeItem(&pendingLine);
     m_scene->addItem(&pendingLine);
