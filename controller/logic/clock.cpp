@@ -89,14 +89,6 @@ qint64 currentEpochMicroseconds()
     return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-qint64 msecsAcrossMidnight(const QTime &from, const QTime &to)
-{
-    qint64 ms = from.msecsTo(to);
-    if (ms < 0)
-        ms += 24 * 60 * 60 * 1000;
-    return ms;
-}
-
 void setFixed(const QDateTime &now)
 {
     fixedSubMilliMicros = 0;
