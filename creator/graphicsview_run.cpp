@@ -71,12 +71,16 @@ void GraphicsView::onSimulationStep()
     // step in few cache lines. The list is checked at each round: once a block
     // changed it, the rest of the round reads the list afresh.
     const QVector<LogicModul *> &order = m_stepOrder.blocksOf(items);
-    for (int i = 0; i < items.size(); ++i) {
+    for (int i = 0;; ++i) {
         GraphicsItem *item = nullptr;
         LogicModul *modul;
         if (m_stepOrder.follows(items)) {
-            modul = order[i];
+            if (i >= order.size())
+                break;
+            modul = order.at(i);
         } else {
+            if (i >= items.size())
+                break;
             item = items.at(i);
             modul = item->modul;
         }

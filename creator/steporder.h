@@ -16,10 +16,7 @@ public:
     const QVector<LogicModul *> &blocksOf(const QList<GraphicsItem *> &items);
     // True while `items` is the list the blocks were taken from. The copy kept
     // here shares the list's data, so any change of the list detaches it.
-    bool follows(const QList<GraphicsItem *> &items) const
-    {
-        return items.constBegin() == m_items.constBegin() && items.size() == m_items.size();
-    }
+    bool follows(const QList<GraphicsItem *> &items) const { return items.isSharedWith(m_items); }
     // The item of block i of the array; null once cleared.
     GraphicsItem *itemAt(int i) const { return m_items.value(i); }
     // Lets go of the copy, so that later edits of the list do not copy it.
