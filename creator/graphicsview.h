@@ -1,6 +1,7 @@
 #pragma once
 
 #include "itemindex.h"
+#include "steporder.h"
 #include "raspberryconfig.h"
 #include "uploadfile.h"
 
@@ -119,4 +120,5 @@ private:
 
     GraphicsScene *m_scene = nullptr;
     mutable ItemIndex m_index;
+    StepOrder m_stepOrder;
 };

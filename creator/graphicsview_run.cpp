@@ -67,16 +67,31 @@ void GraphicsView::startSimulation()
 
 void GraphicsView::onSimulationStep()
 {
-    // The list is read afresh each round: nothing may hold on to a length.
-    for (int i = 0; i < items.size(); ++i) {
-        GraphicsItem *item = items.at(i);
-        LogicModul *modul = item->modul;
+    // Blocks run in list order from an array of their own, which keeps the
+    // step in few cache lines. The list is checked at each round: once a block
+    // changed it, the rest of the round reads the list afresh.
+    const QVector<LogicModul *> &order = m_stepOrder.blocksOf(items);
+    for (int i = 0;; ++i) {
+        GraphicsItem *item = nullptr;
+        LogicModul *modul;
+        if (m_stepOrder.follows(items)) {
+            if (i >= order.size())
+                break;
+            modul = order.at(i);
+        } else {
+            if (i >= items.size())
+                break;
+            item = items.at(i);
+            modul = item->modul;
+        }
         modul->execute();
         if (!modul->halt)
             continue;
+        if (!item)
+            item = m_stepOrder.itemAt(i);
         const QString id = modul->name();
         const QString message = modul->haltMessage;
-        const QPointF at = item->pos();
+        const QPointF at = item ? item->pos() : QPointF();
         stopSimulation();
         QMessageBox::warning(this, QStringLiteral("Fehler"),
                              QStringLiteral("Fehler in ") + id + QStringLiteral(" [") +
@@ -98,6 +113,7 @@ void GraphicsView::stopSimulation()
         msgClient = nullptr;
     }
     stepTimer.stop();
+    m_stepOrder.clear();
     for (GraphicsItem *item : qAsConst(items)) {
         item->resetIcon();
         item->modul->reset();

@@ -11,6 +11,8 @@ QDateTime fixedNow;
 // fixedNow as milliseconds since the epoch, kept beside it: converting a
 // local time back costs a time-zone lookup, and blocks read it every step.
 qint64 fixedEpochMs = 0;
+// fixedNow's time of day, kept beside it for the same reason.
+QTime fixedTime;
 qint64 fixedMicros = 0;
 int fixedSubMilliMicros = 0; // 0..999 microseconds beyond fixedNow
 
@@ -58,7 +60,7 @@ QDateTime currentDateTime()
 QTime currentTime()
 {
     if (fixedMode)
-        return fixedNow.time();
+        return fixedTime;
     const qint64 ms = systemSource();
     return localSecond(ms).time().addMSecs(int(ms - epochSecond(ms) * 1000));
 }
@@ -87,14 +89,6 @@ qint64 currentEpochMicroseconds()
     return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-qint64 msecsAcrossMidnight(const QTime &from, const QTime &to)
-{
-    qint64 ms = from.msecsTo(to);
-    if (ms < 0)
-        ms += 24 * 60 * 60 * 1000;
-    return ms;
-}
-
 void setFixed(const QDateTime &now)
 {
     fixedSubMilliMicros = 0;
@@ -104,6 +98,7 @@ void setFixed(const QDateTime &now)
         fixedMicros += fixedNow.msecsTo(now) * 1000;
     fixedMode = true;
     fixedNow = now;
+    fixedTime = now.time();
     fixedEpochMs = now.toMSecsSinceEpoch();
 }
 
@@ -112,6 +107,7 @@ void advanceMSecs(qint64 ms)
     if (!fixedMode)
         setFixed(QDateTime::currentDateTime());
     fixedNow = fixedNow.addMSecs(ms);
+    fixedTime = fixedNow.time();
     fixedEpochMs += ms;
     fixedMicros += ms * 1000;
 }
@@ -128,6 +124,7 @@ void advanceMicroseconds(qint64 us)
         --ms;
     }
     fixedNow = fixedNow.addMSecs(ms);
+    fixedTime = fixedNow.time();
     fixedEpochMs += ms;
     fixedSubMilliMicros = int(rest);
     fixedMicros += us;

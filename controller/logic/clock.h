@@ -17,7 +17,18 @@ qint64 currentEpochMicroseconds();
 
 // Milliseconds from one time of day to another, across midnight when `to` is
 // earlier on the clock than `from`; 0 when either is invalid.
-qint64 msecsAcrossMidnight(const QTime &from, const QTime &to);
+// Inline: time blocks call it in every step. A QTime is valid exactly when it
+// is not null (it only holds a time of day), so this is QTime::msecsTo
+// without the call.
+inline qint64 msecsAcrossMidnight(const QTime &from, const QTime &to)
+{
+    if (from.isNull() || to.isNull())
+        return 0;
+    qint64 ms = qint64(to.msecsSinceStartOfDay()) - from.msecsSinceStartOfDay();
+    if (ms < 0)
+        ms += 24 * 60 * 60 * 1000;
+    return ms;
+}
 
 // Test seam: while set, the clock stands at this time until changed or advanced.
 void setFixed(const QDateTime &now);

@@ -7,6 +7,8 @@
 #include <QGraphicsScene>
 #include <QPen>
 
+#include <cmath>
+
 Link::Link(Port *src, Port *dst, QObject *parent) : QObject(parent), source(src), destination(dst)
 {
     source->setConnected(true);
@@ -23,6 +25,7 @@ Link::~Link() = default;
 GraphicsLink *Link::makeSegment(const QLineF &line)
 {
     auto *segment = new GraphicsLink(this);
+    m_color = QColor(); // the new segment has its own pen until the next setColor
     segment->setPos(0, 0);
     segment->setLine(line);
     segment->updateOrientation();
@@ -73,12 +76,31 @@ double Link::value() const { return source->value(); }
 bool Link::isTrue() const { return source->isTrue(); }
 void Link::update() { valueChanged(source); }
 
+namespace {
+// The tooltip of a wire is its value. Digital wires carry only 0 and 1, and
+// their texts are shared instead of formatted at every change.
+QString valueText(double v)
+{
+    static const QString zero = QStringLiteral("0");
+    static const QString one = QStringLiteral("1");
+    if (v == 1.0)
+        return one;
+    if (v == 0.0 && !std::signbit(v))
+        return zero;
+    return QString::number(v, 'g', 6);
+}
+} // namespace
+
 void Link::valueChanged(Port *port)
 {
     const double v = port->value();
     destination->setValue(v);
-    setColor(v != 0.0 ? QColor(200, 0, 0) : QColor(0, 0, 200));
-    const QString tip = QString::number(v, 'g', 6);
+    // The pen changes only when the value crosses zero: an analog wire whose
+    // value moves keeps its colour and its segments their place in the scene.
+    const QColor color = v != 0.0 ? QColor(200, 0, 0) : QColor(0, 0, 200);
+    if (color != m_color)
+        setColor(color);
+    const QString tip = valueText(v);
     for (GraphicsLink *segment : qAsConst(segments))
         segment->setToolTip(tip);
 }
@@ -87,6 +109,7 @@ void Link::setColor(QColor color)
 {
     // One pen for all segments: a wire's colour changes with its value in
     // every simulation step.
+    m_color = color;
     const QPen pen(color, 2);
     for (GraphicsLink *segment : qAsConst(segments)) {
         segment->setPen(pen);

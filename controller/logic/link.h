@@ -50,6 +50,7 @@ public slots:
     void onDeleted();
 
 private:
+    QColor m_color; // the colour last given to all segments; invalid once a segment is added
     GraphicsLink *makeSegment(const QLineF &line);
     void dropSegment(GraphicsLink *segment, bool later);
     void destinationMoved(const QPointF &p);

@@ -5,7 +5,7 @@
 #include <QDebug>
 
 Port::Port(int type, int flag, QObject *parent)
-    : QObject(parent), m_lastChangeMs(Clock::currentMSecsSinceEpoch()), m_type(type), m_flag(flag)
+    : QObject(parent), m_type(type), m_flag(flag), m_lastChangeMs(Clock::currentMSecsSinceEpoch())
 {
 }
 

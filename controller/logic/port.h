@@ -53,11 +53,14 @@ private:
     void changed();
     static void reportUnknownType();
 
+    // What a step reads of every port (with forceNotify) sits together in the
+    // first 16 bytes after the object's base, so that it lies in one cache
+    // line wherever the port was allocated.
+    bool m_connected = false;
+    int m_type;
     double m_value = 0.0;
+    int m_flag;
     // Milliseconds since the epoch: cheap to take at every change, unlike
     // the local time.
     qint64 m_lastChangeMs;
-    int m_type;
-    int m_flag;
-    bool m_connected = false;
 };

@@ -82,6 +82,7 @@ private slots:
         Clock::advanceMSecs(1500);
         Clock::advanceMicroseconds(600250);
         QCOMPARE(Clock::currentDateTime().time(), QTime(3, 0, 0, 100));
+        QCOMPARE(Clock::currentTime(), QTime(3, 0, 0, 100));
         QCOMPARE(Clock::currentMSecsSinceEpoch(), start + 2100);
         QCOMPARE(Clock::currentMSecsSinceEpoch(), Clock::currentDateTime().toMSecsSinceEpoch());
         QCOMPARE(Clock::currentEpochMicroseconds(), (start + 2100) * 1000 + 250);
@@ -90,6 +91,27 @@ private slots:
         QCOMPARE(Clock::currentMSecsSinceEpoch(), Clock::currentDateTime().toMSecsSinceEpoch());
         QCOMPARE(Clock::currentTime(), QTime(12, 0));
         QCOMPARE(Clock::currentDate(), QDate(2026, 10, 25));
+    }
+
+    void msecsAcrossMidnight_data()
+    {
+        QTest::addColumn<QTime>("from");
+        QTest::addColumn<QTime>("to");
+        QTest::addColumn<qint64>("ms");
+        QTest::newRow("later") << QTime(7, 59, 0) << QTime(8, 0, 1, 5) << qint64(61005);
+        QTest::newRow("same") << QTime(12, 0) << QTime(12, 0) << qint64(0);
+        QTest::newRow("across midnight") << QTime(23, 59, 59, 500) << QTime(0, 0, 0, 250) << qint64(750);
+        QTest::newRow("from midnight") << QTime(0, 0) << QTime(23, 59, 59, 999) << qint64(86399999);
+        QTest::newRow("from invalid") << QTime() << QTime(8, 0) << qint64(0);
+        QTest::newRow("to invalid") << QTime(8, 0) << QTime(25, 0) << qint64(0);
+    }
+
+    void msecsAcrossMidnight()
+    {
+        QFETCH(QTime, from);
+        QFETCH(QTime, to);
+        QFETCH(qint64, ms);
+        QCOMPARE(Clock::msecsAcrossMidnight(from, to), ms);
     }
 
 private:

@@ -93,6 +93,7 @@ private slots:
     void sourceMovedAlone();
     void bothMovedTogether();
     void oneSegmentGrowsOnPortMove();
+    void segmentAddedWhileRedTurnsRed();
     void deleteFromSegmentSignal();
     void deleteFromPort();
 };
@@ -305,6 +306,26 @@ void TestLink::oneSegmentGrowsOnPortMove()
     QCOMPARE(link.segments.first()->line().p1(), QPointF(300, 150));
     for (int i = 0; i + 1 < link.segments.size(); ++i)
         QCOMPARE(link.segments[i]->line().p2(), link.segments[i + 1]->line().p1());
+}
+
+// An analog wire keeps its colour while its value stays off zero; a segment
+// added meanwhile starts grey and still takes the colour at the next change.
+void TestLink::segmentAddedWhileRedTurnsRed()
+{
+    Port s(1, 0), d(1, 0);
+    QGraphicsScene scene;
+    Link link(&s, &d);
+    link.scene = &scene;
+    link.addPoint({300, 100});
+    link.addPoint({100, 100});
+    s.setValue(0.5);
+    emit d.onPosChange(QPointF(300, 150));
+    QCOMPARE(link.segments.size(), 2);
+    s.setValue(0.75);
+    for (GraphicsLink *segment : qAsConst(link.segments)) {
+        QCOMPARE(segment->pen().color(), QColor(200, 0, 0));
+        QCOMPARE(segment->toolTip(), QString("0.75"));
+    }
 }
 
 void TestLink::deleteFromSegmentSignal()

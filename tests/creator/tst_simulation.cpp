@@ -118,6 +118,48 @@ private slots:
         QCOMPARE(wireColour(inToInv1), QColor(200, 200, 200));
     }
 
+    // Each step runs the list as it is: blocks added or taken out between
+    // steps, and during a step by a block that runs before them.
+    void stepsFollowTheItemList()
+    {
+        Diagram d;
+        QStringList log;
+        auto *first = new ScriptBlock("A1", &log);
+        d.add(first, 0, 0);
+        GraphicsItem *b = d.add(new ScriptBlock("B1", &log), 200, 0);
+        d.view.startSimulation();
+        log.clear();
+        d.view.onSimulationStep();
+        QCOMPARE(log, QStringList({"execute A1", "execute B1"}));
+
+        GraphicsItem *c = d.add(new ScriptBlock("C1", &log), 400, 0);
+        d.view.items.removeOne(b);
+        log.clear();
+        d.view.onSimulationStep();
+        QCOMPARE(log, QStringList({"execute A1", "execute C1"}));
+
+        d.view.items.move(1, 0); // C1 before A1
+        log.clear();
+        d.view.onSimulationStep();
+        QCOMPARE(log, QStringList({"execute C1", "execute A1"}));
+        d.view.items.move(0, 1);
+
+        // A1 takes C1 out and puts B1 in during the step: B1 runs in it.
+        first->onExecute = [&](ScriptBlock *) {
+            d.view.items.removeOne(c);
+            d.view.items.append(b);
+        };
+        log.clear();
+        d.view.onSimulationStep();
+        QCOMPARE(log, QStringList({"execute A1", "execute B1"}));
+        first->onExecute = nullptr;
+        log.clear();
+        d.view.onSimulationStep();
+        QCOMPARE(log, QStringList({"execute A1", "execute B1"}));
+        d.view.items.append(c);
+        d.view.stopSimulation();
+    }
+
     void haltStopsBeforeTheNextBlockAndReports()
     {
         Diagram d;
