@@ -178,6 +178,16 @@ struct OpenedLarge
     void press(const QPoint &at) { mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton); }
     void move(const QPoint &at) { mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton); }
     void release(const QPoint &at) { mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton); }
+    // Grabs the selection and drags it halfway to 20 pixels off, to the right
+    // and back on alternate rounds; gives the point where the drag ends.
+    QPoint startDrag(int round)
+    {
+        const QPoint from = grabPoint();
+        const QPoint to = from + QPoint(round % 2 == 0 ? 20 : -20, 0);
+        press(from);
+        move(from + (to - from) / 2);
+        return to;
+    }
 };
 
 // The drop after moving all 5000 selected blocks; target under 100 ms.
@@ -187,10 +197,7 @@ void BM_DropAllSelected(benchmark::State &state)
     double sum = 0;
     int round = 0;
     for (auto _ : state) {
-        const QPoint from = opened.grabPoint();
-        const QPoint to = from + QPoint((round++ % 2 == 0) ? 20 : -20, 0);
-        opened.press(from);
-        opened.move(from + (to - from) / 2);
+        const QPoint to = opened.startDrag(round++);
         opened.move(to);
         QApplication::processEvents();
         QElapsedTimer clock;
@@ -210,10 +217,7 @@ void BM_DragFrameAllSelected(benchmark::State &state)
     double sum = 0;
     int round = 0;
     for (auto _ : state) {
-        const QPoint from = opened.grabPoint();
-        const QPoint to = from + QPoint((round++ % 2 == 0) ? 20 : -20, 0);
-        opened.press(from);
-        opened.move(from + (to - from) / 2);
+        const QPoint to = opened.startDrag(round++);
         QApplication::processEvents();
         QElapsedTimer clock;
         clock.start();
