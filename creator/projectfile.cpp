@@ -2,8 +2,6 @@
 
 #include "boundedxml.h"
 
-#include <QMap>
-
 #include <algorithm>
 
 namespace {
@@ -66,55 +64,9 @@ void appendEscaped(QString &out, const QString &text, bool attribute)
     }
 }
 
-QString escaped(const QString &text, bool attribute)
-{
-    QString out;
-    out.reserve(text.size());
-    appendEscaped(out, text, attribute);
-    return out;
-}
-
-void writeElement(const QDomElement &e, int depth, QString &out)
-{
-    out += QString(depth, QLatin1Char(' ')) + QLatin1Char('<') + e.tagName();
-    const QDomNamedNodeMap attributes = e.attributes();
-    QMap<QString, QString> sorted;
-    for (int i = 0; i < attributes.size(); ++i) {
-        const QDomAttr a = attributes.item(i).toAttr();
-        sorted.insert(a.name(), a.value());
-    }
-    for (auto it = sorted.cbegin(); it != sorted.cend(); ++it)
-        out += QLatin1Char(' ') + it.key() + QLatin1String("=\"") + escaped(it.value(), true) + QLatin1Char('"');
-    const QDomNode first = e.firstChild();
-    if (first.isNull()) {
-        out += QLatin1String("/>\n");
-        return;
-    }
-    out += QLatin1Char('>');
-    bool inlineText = first.isText();
-    if (!inlineText)
-        out += QLatin1Char('\n');
-    for (QDomNode n = first; !n.isNull(); n = n.nextSibling()) {
-        if (n.isText())
-            out += escaped(n.toText().data(), false);
-        else if (n.isElement())
-            writeElement(n.toElement(), depth + 1, out);
-    }
-    if (!inlineText)
-        out += QString(depth, QLatin1Char(' '));
-    out += QLatin1String("</") + e.tagName() + QLatin1String(">\n");
-}
-
 } // namespace
 
 namespace ProjectFile {
-
-QString serialize(const QDomDocument &document)
-{
-    QString out = QLatin1String("<!DOCTYPE ") + document.doctype().name() + QLatin1String(">\n");
-    writeElement(document.documentElement(), 0, out);
-    return out;
-}
 
 bool isScrambledName(const QString &fileName)
 {
@@ -309,10 +261,3 @@ void Writer::indent(int depth)
 }
 
 } // namespace ProjectFile
-
-void appendTextElement(QDomDocument &document, QDomElement &parent, const QString &tagName, const QString &text)
-{
-    QDomElement e = document.createElement(tagName);
-    e.appendChild(document.createTextNode(text));
-    parent.appendChild(e);
-}

@@ -65,14 +65,12 @@ QString unscramble(const QByteArray &hex);
 QByteArray encode(const QString &fileName, const QString &text);
 QString decode(const QString &fileName, const QByteArray &bytes);
 
-// The document as text: a document type line, then one element per line,
-// indented by one space per level; attributes in name order, so the same
-// diagram always gives the same text.
-QString serialize(const QDomDocument &document);
-
-// Writes the same text as serialize() element by element, without building
-// a document first. An element begun and ended with nothing in between is
-// written as an empty-element tag; attributes are given in name order.
+// Writes the project text element by element: a document type line, then one
+// element per line, indented by one space per level. An element begun and
+// ended with nothing in between is written as an empty-element tag; a text
+// element stays on its line; attributes are given in name order, so the same
+// diagram always gives the same text. Texts are escaped as the DOM
+// serialiser escapes them.
 class Writer
 {
 public:
@@ -106,6 +104,3 @@ QDomNode findNode(const QDomNodeList &nodes, const QString &tagName);
 QDomElement findElement(const QDomNodeList &nodes, const QString &tagName);
 
 } // namespace ProjectFile
-
-// Appends <tagName>text</tagName> (with a text node also for empty text).
-void appendTextElement(QDomDocument &document, QDomElement &parent, const QString &tagName, const QString &text);

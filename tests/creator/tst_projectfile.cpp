@@ -205,24 +205,19 @@ private slots:
     void optionTextsEscapedAsTheSerialiser_data()
     {
         QTest::addColumn<QString>("value");
-        QTest::newRow("markup") << "a<b>&c\"d'e";
-        QTest::newRow("cdata end") << "x]]>y]]]>z]>";
-        QTest::newRow("bracket at the start") << "]]";
-        QTest::newRow("line breaks and tab") << "l1\nl2\r\n\tt";
-        QTest::newRow("beyond Latin-1") << QString::fromUtf8("äöü € 中");
-        QTest::newRow("empty") << QString();
+        QTest::addColumn<QString>("escaped");
+        QTest::newRow("markup") << "a<b>&c\"d'e" << "a&lt;b>&amp;c\"d'e";
+        QTest::newRow("cdata end") << "x]]>y]]]>z]>" << "x]]&gt;y]]]&gt;z]>";
+        QTest::newRow("bracket at the start") << "]]" << "]]";
+        QTest::newRow("line breaks and tab") << "l1\nl2\r\n\tt" << "l1\nl2&#xd;\n\tt";
+        QTest::newRow("beyond Latin-1") << QString::fromUtf8("äöü € 中") << QString::fromUtf8("äöü € 中");
+        QTest::newRow("empty") << QString() << QString();
     }
 
     void optionTextsEscapedAsTheSerialiser()
     {
         QFETCH(QString, value);
-        QDomDocument doc("d");
-        QDomElement root = doc.createElement("r");
-        doc.appendChild(root);
-        appendTextElement(doc, root, "value", value);
-        const QString line = ProjectFile::serialize(doc).section(QStringLiteral("<value>"), 1);
-        const QString escaped = line.left(line.lastIndexOf(QStringLiteral("</value>")));
-
+        QFETCH(QString, escaped);
         GraphicsView view;
         auto *block = new TestBlock("T1", 0, 1);
         block->addOption("TEXT", value, 0, "Text");
