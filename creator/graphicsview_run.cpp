@@ -77,6 +77,7 @@ void GraphicsView::onSimulationStep()
         if (m_stepOrder.follows(items)) {
             if (i >= order.size())
                 break;
+            m_stepOrder.prefetchAhead(i);
             modul = order.at(i);
         } else {
             if (i >= items.size())
