@@ -18,6 +18,31 @@ quint64 imageSectors(quint64 bytes, quint64 sectorSize)
     return sectorSize ? (bytes + sectorSize - 1) / sectorSize : 0;
 }
 
+PayloadCheck checkPayload(const QString &path, qint64 payloadOffset, qint64 chunkBytes,
+                          const std::function<bool(double)> &afterChunk)
+{
+    PayloadCheck check;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(payloadOffset))
+        return check;
+    const double packedBytes = double(qMax<qint64>(1, file.size() - payloadOffset));
+    PayloadReader reader(file);
+    QByteArray scratch(int(qBound<qint64>(1, chunkBytes, std::numeric_limits<int>::max())), Qt::Uninitialized);
+    while (reader.state() == PayloadReader::State::Unpacking) {
+        reader.read(scratch.data(), scratch.size());
+        if (reader.state() == PayloadReader::State::Unpacking
+            && !afterChunk(qMin(1.0, double(file.pos() - payloadOffset) / packedBytes))) {
+            check.outcome = PayloadCheck::Outcome::Stopped;
+            return check;
+        }
+    }
+    if (reader.state() == PayloadReader::State::Complete) {
+        check.outcome = PayloadCheck::Outcome::Sound;
+        check.unpackedBytes = reader.unpackedBytes();
+    }
+    return check;
+}
+
 ImageUnpacker::ImageUnpacker(const QString &path, qint64 payloadOffset, qint64 chunkBytes)
     : m_file(path), m_chunkBytes(qBound<qint64>(1, chunkBytes, std::numeric_limits<int>::max()))
 {

@@ -15,6 +15,27 @@ quint64 imageSectors(quint64 bytes, quint64 sectorSize);
 
 // Sectors written by one system write call.
 constexpr quint64 ChunkSectors = 1024;
+// Steps of the progress bar while the payload is checked, counted over its packed bytes:
+// fine enough for a smooth bar, and independent of the guessed unpacked length.
+constexpr int CheckProgressSteps = 1000;
+
+// What the check of a payload found: Sound with the real unpacked length, Damaged when the
+// stream is refused (or the file cannot be read), Stopped when the caller stopped it.
+struct PayloadCheck
+{
+    enum class Outcome { Sound, Damaged, Stopped };
+    Outcome outcome = Outcome::Damaged;
+    quint64 unpackedBytes = 0;
+};
+
+// Unpacks the payload of the image at path from payloadOffset on once, keeping nothing
+// but its length, so that a damaged stream is known before anything reaches the card:
+// it takes and refuses what the unpacker of the write does. Memory stays at one piece of
+// packed input and one chunk of output. After each chunk, afterChunk gets the share of
+// the packed payload read so far (0 to 1) and returns false to stop. The file is read
+// through a handle of its own.
+PayloadCheck checkPayload(const QString &path, qint64 payloadOffset, qint64 chunkBytes,
+                          const std::function<bool(double readShare)> &afterChunk);
 
 // Unpacks an image's payload in a thread of its own, a few chunks ahead of the writer,
 // so that the disk rarely waits for the unpacker while memory stays at a few chunks

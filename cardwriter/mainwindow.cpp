@@ -13,6 +13,14 @@
 #include <fcntl.h>
 #include <limits>
 
+namespace {
+
+// Speed and progress are shown when more than this many milliseconds have passed since
+// the last display: about four times a second, often enough to follow, too rarely to cost.
+constexpr qint64 DisplayAfterMs = 249;
+
+} // namespace
+
 MainWindow::MainWindow(QWidget *parent) : MainWindow(RawDisk(), QCoreApplication::arguments(), parent) {}
 
 MainWindow::MainWindow(const RawDisk &disk, const QStringList &arguments, QWidget *parent)
@@ -255,23 +263,46 @@ void MainWindow::on_bttnWrite_clicked()
         giveUp();
         return;
     }
-    // Unpacked while it is written, a few chunks ahead; the first chunk (or the whole
-    // of a small image) is ready before anything reaches the card.
-    ImageUnpacker unpacker(m_imageFile.fileName(), m_imageFile.pos(), qint64(ChunkSectors * m_sectorSize));
-    if (!unpacker.waitForStart()) {
-        QMessageBox::critical(nullptr, tr("Datei Fehler"), tr("Das Image enthält keine Daten, die sich entpacken lassen."));
+    // The check and the write read the image through handles of their own, by the path
+    // read from the field at the start: a head read during the check reuses the file object.
+    const qint64 payloadOffset = m_imageFile.pos();
+    const qint64 chunkBytes = qint64(ChunkSectors * m_sectorSize);
+    // A stream shows its damage only at its end: it is unpacked once to nothing before
+    // anything reaches the card, so that a damaged image leaves the card as it was.
+    progressbar->setRange(0, CheckProgressSteps);
+    m_rateTimer.start();
+    const PayloadCheck check = checkPayload(path, payloadOffset, chunkBytes, [&](double share) {
+        return letEventsThrough([&](qint64) { progressbar->setValue(int(share * CheckProgressSteps)); });
+    });
+    if (check.outcome == PayloadCheck::Outcome::Stopped) {
         release();
         finish(false);
         return;
     }
-    const quint64 sectors = imageSectors(unpacker.expectedBytes(), m_sectorSize);
+    if (check.outcome == PayloadCheck::Outcome::Damaged || check.unpackedBytes == 0) {
+        showNothingToWrite();
+        release();
+        finish(false);
+        return;
+    }
+    const quint64 sectors = imageSectors(check.unpackedBytes, m_sectorSize);
     if (sectors > available) {
         showTooLarge(sectors, available);
         release();
         giveUp();
         return;
     }
+    // Unpacked again while it is written, a few chunks ahead.
+    ImageUnpacker unpacker(path, payloadOffset, chunkBytes);
+    if (!unpacker.waitForStart()) {
+        // The file has changed since the check.
+        showNothingToWrite();
+        release();
+        finish(false);
+        return;
+    }
 
+    progressbar->reset();
     progressbar->setRange(0, progressValue(sectors));
     m_rateTimer.start();
     quint64 lastPosition = 0;
@@ -279,20 +310,15 @@ void MainWindow::on_bttnWrite_clicked()
     ChunkRun run = ChunkRun::Stopped;
     if (m_status == Status::Writing) {
         const auto afterChunk = [&](quint64 position, quint64) {
-            QCoreApplication::processEvents();
-            const qint64 elapsed = m_rateTimer.elapsed();
-            if (elapsed > 249) {
+            return letEventsThrough([&](qint64 elapsed) {
                 const double speed = double(m_sectorSize * (position - lastPosition)) * 1000.0 / double(elapsed)
                                      / 1024.0 / 1024.0;
                 statusbar->showMessage(tr("%1 MB/s").arg(speed, 0, 'g', 6));
-                m_rateTimer.restart();
-                // The stated length is only a guess: a longer stream widens the bar.
+                // A file changed since the check may run longer: it widens the bar.
                 progressbar->setMaximum(qMax(progressbar->maximum(), progressValue(position)));
                 progressbar->setValue(progressValue(position));
                 lastPosition = position;
-            }
-            QCoreApplication::processEvents();
-            return m_status == Status::Writing;
+            });
         };
         run = writeImageChunks(m_disk, m_diskHandle, unpacker, m_sectorSize, available, afterChunk, &reached);
     }
@@ -319,6 +345,23 @@ void MainWindow::on_bttnWrite_clicked()
     m_disk.rereadPartitions(m_diskHandle);
     release();
     finish(run == ChunkRun::Complete);
+}
+
+bool MainWindow::letEventsThrough(const std::function<void(qint64 elapsed)> &display)
+{
+    QCoreApplication::processEvents();
+    const qint64 elapsed = m_rateTimer.elapsed();
+    if (elapsed > DisplayAfterMs) {
+        display(elapsed);
+        m_rateTimer.restart();
+    }
+    QCoreApplication::processEvents();
+    return m_status == Status::Writing;
+}
+
+void MainWindow::showNothingToWrite()
+{
+    QMessageBox::critical(nullptr, tr("Datei Fehler"), tr("Das Image enthält keine Daten, die sich entpacken lassen."));
 }
 
 void MainWindow::showTooLarge(quint64 imageSectors, quint64 available)

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMainWindow>
+#include <functional>
 
 // The card writer's window: image path and head, drive list, and the write of the
 // image to the chosen card, which runs in the GUI thread and lets events through
@@ -40,6 +41,11 @@ private:
     void giveUp();
     void finish(bool succeeded);
     void endRun();
+    // Between two chunks of the check or of the write: lets pending events through, calls
+    // display with the elapsed milliseconds at most every 250 ms, and says whether the
+    // write goes on (neither cancelled nor an exit requested).
+    bool letEventsThrough(const std::function<void(qint64 elapsed)> &display);
+    void showNothingToWrite();
     void showTooLarge(quint64 imageSectors, quint64 available);
     static int progressValue(quint64 sectors);
 

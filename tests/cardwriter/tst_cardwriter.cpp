@@ -72,8 +72,10 @@ private slots:
     void payloadAfterHead();
     void payloadAsQUncompress_data();
     void payloadAsQUncompress();
-    void damagedAfterFirstChunks_data();
-    void damagedAfterFirstChunks();
+    void damagedLateWritesNothing_data();
+    void damagedLateWritesNothing();
+    void unpackerHoldsBackTheBrokenChunk_data();
+    void unpackerHoldsBackTheBrokenChunk();
     void longerThanStatedAndThanTheCard();
     void chunks_data();
     void chunks();
@@ -83,6 +85,7 @@ private slots:
     void exitDuringWrite();
     void browseDuringWrite();
     void writeErrorMidway();
+    void loopDevice_data();
     void loopDevice();
 };
 
@@ -540,49 +543,90 @@ void TestCardWriter::payloadAsQUncompress()
     }
 }
 
-void TestCardWriter::damagedAfterFirstChunks_data()
+namespace {
+
+// A packed payload damaged close to its end, where the stream shows it only once the
+// rest has been unpacked.
+QByteArray damagedLate(QByteArray packed, const QString &how)
 {
-    QTest::addColumn<bool>("wrongSum");
-    QTest::newRow("wrong check sum") << true;
-    QTest::newRow("cut short") << false;
+    if (how == "wrong check sum")
+        packed[packed.size() - 1] = char(packed[packed.size() - 1] ^ 1);
+    else if (how == "byte flipped near the end")
+        packed[packed.size() - 20] = char(packed[packed.size() - 20] ^ 0x10);
+    else
+        packed.chop(100);
+    return packed;
 }
 
-// A stream whose damage shows only after chunks have been written stops the write with
-// its own box and ends with "FERTIG." but without the result box. The image is longer
-// than the unpacker may run ahead, so the first chunks are on the card by then.
-void TestCardWriter::damagedAfterFirstChunks()
+void addLateDamages()
 {
-    QFETCH(bool, wrongSum);
+    QTest::addColumn<QString>("damage");
+    for (const char *how : {"wrong check sum", "byte flipped near the end", "cut short"})
+        QTest::newRow(how) << QString(how);
+}
+
+} // namespace
+
+void TestCardWriter::damagedLateWritesNothing_data()
+{
+    addLateDamages();
+}
+
+// A stream whose damage shows only at its end is refused before the first write, as one
+// that breaks off at once: the card keeps every byte. The image is longer than the
+// unpacker of the write may run ahead.
+void TestCardWriter::damagedLateWritesNothing()
+{
+    QFETCH(QString, damage);
     const int chunk = 512 * 1024;
     const int chunks = 20;
     Rig rig(true, qint64(chunks) * chunk);
-    const QByteArray payload = DiskFixture::pattern(chunks * chunk);
-    QByteArray packed = qCompress(payload);
-    if (wrongSum)
-        packed[packed.size() - 1] = char(packed[packed.size() - 1] ^ 1);
-    else
-        packed.chop(100);
+    const QByteArray packed = damagedLate(qCompress(DiskFixture::pattern(chunks * chunk)), damage);
     MainWindow &w = rig.open({rig.fx.writeFile("damaged.zimg", DiskFixture::standardHead() + packed)});
     ModalScript script;
     script.answer("Achtung", QMessageBox::Yes);
     rig.write();
 
     QCOMPARE(script.titles(), (QStringList{"Achtung", "Datei Fehler"}));
-    QCOMPARE(script.boxes[1].text, QString("Das Image ist beschädigt.\nDie SD-Karte muss erneut beschrieben werden."));
+    QCOMPARE(script.boxes[1].text, QString("Das Image enthält keine Daten, die sich entpacken lassen."));
     QCOMPARE(w.statusbar->currentMessage(), QString("FERTIG."));
     QCOMPARE(w.status(), MainWindow::Status::Idle);
     QVERIFY(w.bttnWrite->isEnabled());
     QVERIFY(!w.bttnCancel->isEnabled());
-    const QByteArray card = rig.card();
+    QVERIFY(rig.card() == QByteArray(chunks * chunk, Fill));
+}
+
+void TestCardWriter::unpackerHoldsBackTheBrokenChunk_data()
+{
+    addLateDamages();
+}
+
+// Should the image change between the check and the write, the unpacker of the write
+// still hands out no chunk in which the stream breaks off.
+void TestCardWriter::unpackerHoldsBackTheBrokenChunk()
+{
+    QFETCH(QString, damage);
+    const int chunk = 512 * 1024;
+    const int chunks = 20;
+    DiskFixture fx;
+    fx.addDisk("sdb", DiskFixture::Usb, true, quint64(chunks) * 1024, qint64(chunks) * chunk, Fill);
+    const RawDisk disk = fx.disk();
+    DiskHandle h = disk.openPhysicalDrive(fx.device("sdb"), O_WRONLY);
+    const QByteArray payload = DiskFixture::pattern(chunks * chunk);
+    const QString path = fx.writeFile("damaged.zimg", "SOH\nEOH\n" + damagedLate(qCompress(payload), damage));
+    ImageUnpacker unpacker(path, 8, chunk);
+    QCOMPARE(writeImageChunks(disk, h, unpacker, 512, quint64(chunks) * 1024, [](quint64, quint64) { return true; }),
+             ChunkRun::Damaged);
+    disk.closeHandle(h);
+    const QByteArray card = fx.readNode("sdb");
     QVERIFY(card.left(chunk) == payload.left(chunk));
-    // The chunk in which the stream breaks off never reaches the card.
     QCOMPARE(card.mid((chunks - 1) * chunk), QByteArray(chunk, Fill));
 }
 
-// The length field is only a guess: a stream that runs past the card is stopped before
-// the chunk that would not fit, with the space box, and the card is given back. The
-// image is longer than the unpacker may run ahead, so the stated length is all that is
-// known when the write begins.
+// The length field is only a guess: a stream that runs past the card is refused with
+// the space box before anything is written, as the check has found its real length,
+// and the card is given back. The image is longer than the unpacker of the write may
+// run ahead.
 void TestCardWriter::longerThanStatedAndThanTheCard()
 {
     const qint64 cardBytes = 20 * 512 * 1024;
@@ -597,7 +641,7 @@ void TestCardWriter::longerThanStatedAndThanTheCard()
     QCOMPARE(script.titles(), (QStringList{"Achtung", "SD-Karten Error"}));
     QCOMPARE(script.boxes[1].text, QString("Nicht genug Speicher auf der SD-Karte: \nDateigröße: 20481 sectors \n "
                                            "Verfügbar auf SD-Karte: 20480 sectors \n Sector größe: 512"));
-    QVERIFY(rig.card() == payload.left(int(cardBytes)));
+    QVERIFY(rig.card() == QByteArray(int(cardBytes), Fill));
     QCOMPARE(w.status(), MainWindow::Status::Idle);
     QVERIFY(w.bttnWrite->isEnabled());
     QVERIFY(!w.bttnCancel->isEnabled());
@@ -642,15 +686,30 @@ void TestCardWriter::chunks()
     QCOMPARE(fx.readNode("sdb"), image + QByteArray(int(sectors * 512) - bytes, '\0'));
 }
 
+namespace {
+
+// When the user acts during a write: while the image is checked, before anything has
+// reached the card, or between two chunks, once the first one is on the card.
+void addPhases(const char *yesName)
+{
+    QTest::addColumn<bool>("duringCheck");
+    QTest::addColumn<bool>("yes");
+    QTest::newRow(qPrintable(QString("check, ") + yesName)) << true << true;
+    QTest::newRow("check, no goes on") << true << false;
+    QTest::newRow(qPrintable(QString("chunks, ") + yesName)) << false << true;
+    QTest::newRow("chunks, no goes on") << false << false;
+}
+
+} // namespace
+
 void TestCardWriter::cancelBetweenChunks_data()
 {
-    QTest::addColumn<bool>("yes");
-    QTest::newRow("yes stops") << true;
-    QTest::newRow("no goes on") << false;
+    addPhases("yes stops");
 }
 
 void TestCardWriter::cancelBetweenChunks()
 {
+    QFETCH(bool, duringCheck);
     QFETCH(bool, yes);
     Rig rig;
     const QByteArray payload = DiskFixture::pattern(3 * 512 * 1024);
@@ -659,9 +718,13 @@ void TestCardWriter::cancelBetweenChunks()
     script.answer("Achtung", QMessageBox::Yes);
     script.answer("Abbrechen?", yes ? QMessageBox::Yes : QMessageBox::No);
     bool clicked = false;
+    QString statusText;
+    int progressRange = 0;
     script.onTick = [&] {
-        if (w.status() == MainWindow::Status::Writing && !clicked) {
+        if (w.status() == MainWindow::Status::Writing && !clicked && rig.cardUntouched() == duringCheck) {
             clicked = true;
+            statusText = w.statusbar->currentMessage();
+            progressRange = w.progressbar->maximum();
             QVERIFY(w.bttnCancel->isEnabled());
             QVERIFY(!w.bttnWrite->isEnabled());
             w.bttnCancel->click();
@@ -670,12 +733,18 @@ void TestCardWriter::cancelBetweenChunks()
     rig.write();
 
     QVERIFY(clicked);
+    if (duringCheck) {
+        // The check tells what it does in the status bar and counts its share on the bar.
+        QCOMPARE(statusText, QString("Analysiere Image File!"));
+        QCOMPARE(progressRange, CheckProgressSteps);
+    }
     const QByteArray card = rig.card();
     if (yes) {
-        // The question came after the first chunk: no further chunk was written.
+        // No further chunk was written: none at all during the check, else the first one only.
         QCOMPARE(script.titles(), (QStringList{"Achtung", "Abbrechen?"}));
-        QVERIFY(card.left(512 * 1024) == payload.left(512 * 1024));
-        QCOMPARE(card.mid(512 * 1024), QByteArray(int(DiskBytes) - 512 * 1024, Fill));
+        const int written = duringCheck ? 0 : 512 * 1024;
+        QVERIFY(card.left(written) == payload.left(written));
+        QCOMPARE(card.mid(written), QByteArray(int(DiskBytes) - written, Fill));
     } else {
         QCOMPARE(script.titles(), (QStringList{"Achtung", "Abbrechen?", "Fertig"}));
         QVERIFY(card.left(payload.size()) == payload);
@@ -690,13 +759,12 @@ void TestCardWriter::cancelBetweenChunks()
 
 void TestCardWriter::exitDuringWrite_data()
 {
-    QTest::addColumn<bool>("yes");
-    QTest::newRow("yes closes after the chunk") << true;
-    QTest::newRow("no goes on") << false;
+    addPhases("yes closes after the chunk");
 }
 
 void TestCardWriter::exitDuringWrite()
 {
+    QFETCH(bool, duringCheck);
     QFETCH(bool, yes);
     Rig rig;
     const QByteArray payload = DiskFixture::pattern(3 * 512 * 1024);
@@ -707,7 +775,7 @@ void TestCardWriter::exitDuringWrite()
     script.answer("Exit?", yes ? QMessageBox::Yes : QMessageBox::No);
     int closes = 0;
     script.onTick = [&] {
-        if (w.status() == MainWindow::Status::Writing && closes == 0) {
+        if (w.status() == MainWindow::Status::Writing && closes == 0 && rig.cardUntouched() == duringCheck) {
             ++closes;
             w.bttnExit->click();
             QVERIFY(w.isVisible());
@@ -721,7 +789,9 @@ void TestCardWriter::exitDuringWrite()
     const QByteArray card = rig.card();
     if (yes) {
         QCOMPARE(script.titles(), (QStringList{"Achtung", "Exit?"}));
-        QCOMPARE(card.mid(512 * 1024), QByteArray(int(DiskBytes) - 512 * 1024, Fill));
+        const int written = duringCheck ? 0 : 512 * 1024;
+        QVERIFY(card.left(written) == payload.left(written));
+        QCOMPARE(card.mid(written), QByteArray(int(DiskBytes) - written, Fill));
         QVERIFY(!w.isVisible());
         // The card was released before the window closed.
         const RawDisk disk = rig.fx.disk();
@@ -799,14 +869,23 @@ void TestCardWriter::writeErrorMidway()
     QVERIFY(rig.card().left(768 * 1024) == payload.left(768 * 1024));
 }
 
-// One run on a real block device: a loop device over a file, named in the fixture
-// tree as a USB card whose node is a link to the loop device.
+void TestCardWriter::loopDevice_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("sound image") << QString();
+    QTest::newRow("wrong check sum at the end") << QString("wrong check sum");
+}
+
+// Runs on a real block device: a loop device over a file, named in the fixture tree as
+// a USB card whose node is a link to the loop device.
 void TestCardWriter::loopDevice()
 {
+    QFETCH(QString, damage);
     if (geteuid() != 0)
         QSKIP("needs root for a loop device");
+    const int loopBytes = 8 * 1024 * 1024;
     DiskFixture fx;
-    const QString backing = fx.writeFile("backing.img", QByteArray(int(DiskBytes), Fill));
+    const QString backing = fx.writeFile("backing.img", QByteArray(loopBytes, Fill));
     QProcess losetup;
     losetup.start("losetup", {"--find", "--show", backing});
     if (!losetup.waitForFinished(10000) || losetup.exitStatus() != QProcess::NormalExit || losetup.exitCode() != 0)
@@ -821,24 +900,30 @@ void TestCardWriter::loopDevice()
     QCOMPARE(::stat(QFile::encodeName(loop).constData(), &st), 0);
     QVERIFY(S_ISBLK(st.st_mode));
 
-    fx.addDisk("sdz", DiskFixture::Usb, true, DiskBytes / 512, -1);
+    fx.addDisk("sdz", DiskFixture::Usb, true, loopBytes / 512, -1);
     fx.setDeviceNumber("sdz", st.st_rdev);
     QVERIFY(QFile::link(loop, fx.node("sdz")));
-    const QByteArray payload = DiskFixture::pattern(1000000, 7);
-    const QString image = fx.writeImage("firmware.zimg", DiskFixture::standardHead(), payload);
+    const QByteArray payload = DiskFixture::pattern(damage.isEmpty() ? 1000000 : 6 * 1024 * 1024, 7);
+    const QByteArray packed = damage.isEmpty() ? qCompress(payload) : damagedLate(qCompress(payload), damage);
+    const QString image = fx.writeFile("firmware.zimg", DiskFixture::standardHead() + packed);
     MainWindow w(fx.disk(), {"Kalvo-VANT-CardWriter", image});
     QCOMPARE(w.cboxDevice->count(), 1);
     ModalScript script;
     script.answer("Achtung", QMessageBox::Yes);
     QMetaObject::invokeMethod(&w, "on_bttnWrite_clicked");
-    QCOMPARE(script.titles(), (QStringList{"Achtung", "Fertig"}));
 
     QFile device(loop);
     QVERIFY(device.open(QIODevice::ReadOnly));
-    const QByteArray card = device.read(DiskBytes);
+    const QByteArray card = device.read(loopBytes);
+    if (!damage.isEmpty()) {
+        QCOMPARE(script.titles(), (QStringList{"Achtung", "Datei Fehler"}));
+        QVERIFY(card == QByteArray(loopBytes, Fill));
+        return;
+    }
+    QCOMPARE(script.titles(), (QStringList{"Achtung", "Fertig"}));
     QVERIFY(card.left(payload.size()) == payload);
     QCOMPARE(card.mid(1000000, 448), QByteArray(448, '\0'));
-    QCOMPARE(card.mid(1954 * 512), QByteArray(int(DiskBytes) - 1954 * 512, Fill));
+    QCOMPARE(card.mid(1954 * 512), QByteArray(loopBytes - 1954 * 512, Fill));
 }
 
 QTEST_MAIN(TestCardWriter)
