@@ -1,7 +1,8 @@
-// The card writer's whole write path (read the image, unpack, write, fsync) against a
-// streaming pipeline that does the same work to the same pre-sized target:
+// The card writer's whole write path (read the image, unpack it once to check it, unpack
+// it again and write, fsync) against a streaming pipeline that does the same work to the
+// same pre-sized target:
 //
-//   bench_unpack_reference < payload | dd bs=512K conv=fsync,notrunc
+//   bench_unpack_reference --check-first < payload | dd bs=512K conv=fsync,notrunc
 //
 // Both run as processes of their own under bench_peak, which gives the peak memory of
 // each. The card writer's process is the real window on a fixture disk whose node is a
@@ -158,8 +159,8 @@ void BM_WritePathVsPipeline(benchmark::State &state)
     const QString dir = QCoreApplication::applicationDirPath();
     const QStringList writer{QCoreApplication::applicationFilePath(), "--write-child", fx.root(), image};
     const QStringList pipeline{"/bin/sh", "-c",
-                               QString("'%1/bench_unpack_reference' < '%2' | dd of='%3' bs=512K conv=fsync,notrunc "
-                                       "status=none")
+                               QString("'%1/bench_unpack_reference' --check-first < '%2' | dd of='%3' bs=512K "
+                                       "conv=fsync,notrunc status=none")
                                    .arg(dir, payload, fx.node("sdb"))};
     double bestWriter = 1e30, bestPipeline = 1e30, writerPeak = 0, pipelinePeak = 0;
     for (auto _ : state) {
