@@ -256,6 +256,14 @@ void GraphicsView::showConfig()
         PasswordStore::remember(config);
 }
 
+// A refused password is never tried again: neither the session nor the
+// keyring keeps it, and the next login asks for it.
+void GraphicsView::forgetPassword()
+{
+    PasswordStore::forget(config);
+    config.password.clear();
+}
+
 void GraphicsView::mousePressEvent(QMouseEvent *event)
 {
     qDebug() << "View EVENT";
