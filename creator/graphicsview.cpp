@@ -41,6 +41,7 @@ GraphicsView::GraphicsView(QWidget *parent) : QGraphicsView(parent)
     config.username = defaultWebLogin();
     config.password = config.username;
     connect(&stepTimer, &QTimer::timeout, this, &GraphicsView::onSimulationStep);
+    connect(&uploader, &UploadFile::loginRefused, this, &GraphicsView::forgetPassword);
     projectFileName = QStringLiteral("Neues Projekt");
     setupScene();
 }
