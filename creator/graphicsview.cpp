@@ -41,6 +41,7 @@ GraphicsView::GraphicsView(QWidget *parent) : QGraphicsView(parent)
     config.username = defaultWebLogin();
     config.password = config.username;
     connect(&stepTimer, &QTimer::timeout, this, &GraphicsView::onSimulationStep);
+    connect(&uploader, &UploadFile::loginRefused, this, &GraphicsView::forgetPassword);
     projectFileName = QStringLiteral("Neues Projekt");
     setupScene();
 }
@@ -254,6 +255,14 @@ void GraphicsView::showConfig()
     RaspberryConfigDialog dialog(&config, this);
     if (dialog.exec() == QDialog::Accepted)
         PasswordStore::remember(config);
+}
+
+// A refused password is never tried again: neither the session nor the
+// keyring keeps it, and the next login asks for it.
+void GraphicsView::forgetPassword()
+{
+    PasswordStore::forget(config);
+    config.password.clear();
 }
 
 void GraphicsView::mousePressEvent(QMouseEvent *event)

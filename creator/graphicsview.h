@@ -101,6 +101,7 @@ public slots:
     void onPortChangeStateAnalog(QString logicModul, int port, double value);
     void onMsgReceived(QString logicModul, int port, bool output, double value);
     void onMsgError(QString error);
+    void onMsgLoginRefused();
     void onDeleteLink(Link *l);
 
 protected:
@@ -117,6 +118,7 @@ private:
     void deleteItem(GraphicsItem *item);
     void clearDiagram();
     void closePanel();
+    void forgetPassword();
 
     GraphicsScene *m_scene = nullptr;
     mutable ItemIndex m_index;

@@ -158,6 +158,7 @@ void GraphicsView::startLiveView()
                                    this, LiveView::timing);
     connect(msgClient, &KalvoMsgClient::received, this, &GraphicsView::onMsgReceived, Qt::DirectConnection);
     connect(msgClient, &KalvoMsgClient::error, this, &GraphicsView::onMsgError);
+    connect(msgClient, &KalvoMsgClient::loginRefused, this, &GraphicsView::onMsgLoginRefused);
     emit simualtionStateChanged();
 }
 
@@ -201,6 +202,18 @@ void GraphicsView::onMsgError(QString error)
         return;
     stopSimulation();
     QMessageBox::warning(this, QStringLiteral("Fehler"), QStringLiteral("Live View Fehler:\n\n") + error);
+}
+
+// The client would log in again with the same password a minute later, and
+// the next start would use it too: the live view ends and the password goes.
+void GraphicsView::onMsgLoginRefused()
+{
+    if (!msgClient)
+        return;
+    stopSimulation();
+    forgetPassword();
+    QMessageBox::warning(this, QStringLiteral("Fehler"),
+                         QStringLiteral("Live View Fehler:\n\nLogin an der MCU fehlgeschlagen!"));
 }
 
 void GraphicsView::onPortChangeState(QString logicModul, int port)

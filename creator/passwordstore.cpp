@@ -12,7 +12,47 @@
 namespace {
 
 const QString service = QStringLiteral("Kalvo-VANT-Creator");
+
+// Runs a keychain job to its end; the jobs report through signals only.
+bool finish(QKeychain::Job &job)
+{
+    job.setAutoDelete(false);
+    QEventLoop loop;
+    QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
+    job.start();
+    loop.exec();
+    return job.error() == QKeychain::NoError;
+}
+
+class DesktopKeyring : public PasswordStore::Keyring
+{
+public:
+    bool read(const QString &key, QString *password) override
+    {
+        QKeychain::ReadPasswordJob job(service);
+        job.setKey(key);
+        if (!finish(job))
+            return false;
+        *password = job.textData();
+        return true;
+    }
+    void write(const QString &key, const QString &password) override
+    {
+        QKeychain::WritePasswordJob job(service);
+        job.setKey(key);
+        job.setTextData(password);
+        finish(job);
+    }
+    void remove(const QString &key) override
+    {
+        QKeychain::DeletePasswordJob job(service);
+        job.setKey(key);
+        finish(job);
+    }
+};
+
 bool keyringEnabled = true;
+PasswordStore::Keyring *testKeyring = nullptr;
 
 QHash<QString, QString> &sessionPasswords()
 {
@@ -25,9 +65,15 @@ QString keyOf(const RaspberryConfig &config)
     return config.username + QLatin1Char('@') + config.host + QLatin1Char(':') + QString::number(config.port);
 }
 
-bool keyringUsable()
+// The keyring in use, or null where there is none.
+PasswordStore::Keyring *keyring()
 {
-    return keyringEnabled && QDBusConnection::sessionBus().isConnected();
+    static DesktopKeyring desktop;
+    if (testKeyring)
+        return testKeyring;
+    if (keyringEnabled && QDBusConnection::sessionBus().isConnected())
+        return &desktop;
+    return nullptr;
 }
 
 } // namespace
@@ -39,25 +85,23 @@ void setKeyringEnabled(bool enabled)
     keyringEnabled = enabled;
 }
 
+void setKeyring(Keyring *keyring)
+{
+    testKeyring = keyring;
+}
+
 QString lookup(const RaspberryConfig &config)
 {
     const QString key = keyOf(config);
     const auto known = sessionPasswords().constFind(key);
     if (known != sessionPasswords().constEnd())
         return known.value();
-    if (!keyringUsable())
+    Keyring *store = keyring();
+    QString password;
+    if (!store || !store->read(key, &password))
         return QString();
-    QKeychain::ReadPasswordJob job(service);
-    job.setAutoDelete(false);
-    job.setKey(key);
-    QEventLoop loop;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
-    job.start();
-    loop.exec();
-    if (job.error() != QKeychain::NoError)
-        return QString();
-    sessionPasswords().insert(key, job.textData());
-    return job.textData();
+    sessionPasswords().insert(key, password);
+    return password;
 }
 
 void remember(const RaspberryConfig &config)
@@ -66,16 +110,16 @@ void remember(const RaspberryConfig &config)
         return;
     const QString key = keyOf(config);
     sessionPasswords().insert(key, config.password);
-    if (!keyringUsable())
-        return;
-    QKeychain::WritePasswordJob job(service);
-    job.setAutoDelete(false);
-    job.setKey(key);
-    job.setTextData(config.password);
-    QEventLoop loop;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
-    job.start();
-    loop.exec();
+    if (Keyring *store = keyring())
+        store->write(key, config.password);
+}
+
+void forget(const RaspberryConfig &config)
+{
+    const QString key = keyOf(config);
+    sessionPasswords().remove(key);
+    if (Keyring *store = keyring())
+        store->remove(key);
 }
 
 bool ensurePassword(RaspberryConfig &config, QWidget *parent)

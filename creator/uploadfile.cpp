@@ -102,6 +102,7 @@ void UploadFile::onTimer()
                 connectionFailed();
         } else {
             timer.stop();
+            emit loginRefused();
             warningBox(QStringLiteral("Fehler beim Login zur MCU. [") + body + QLatin1Char(']'));
             state.hide();
             http.reset();

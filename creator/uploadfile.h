@@ -33,6 +33,10 @@ public:
 public slots:
     void onTimer();
 
+signals:
+    // The controller refused the login; emitted before the box that says so.
+    void loginRefused();
+
 private:
     void connectionFailed();
 

@@ -162,6 +162,8 @@ void KalvoMsgClient::handleLine(const QString &line)
             loggedIn = false;
             qDebug() << "Login refused";
             socket.close();
+            if (!deleting)
+                emit loginRefused();
         }
         return;
     case 'C': {

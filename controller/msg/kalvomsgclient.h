@@ -13,7 +13,7 @@
 // Client of the controller's message server (TCP, one command letter per
 // line). It logs in, asks for the debug and bus modes, keeps the line alive,
 // reconnects after a minute of silence, reports port values with `received`
-// and sends them with `sendPort`.
+// and a refused login with `loginRefused`, and sends values with `sendPort`.
 //
 // An owner that ends the client sets `deleting` and calls deleteLater(); it
 // never deletes the client directly, least of all from a slot connected to
@@ -89,6 +89,10 @@ signals:
     void infoMsgReceived(QMap<QString, QString> info);
     void rawBusDataReceived(QByteArray brr);
     void error(QString error);
+    // The server refused the login: the password (or user) is wrong. The
+    // client has closed the connection; it tries again with the same login
+    // once the silence interval has run out.
+    void loginRefused();
 
 private:
     void handleLine(const QString &line);

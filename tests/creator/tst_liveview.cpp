@@ -2,6 +2,7 @@
 #include "fakecontroller.h"
 #include "kalvomsgclient.h"
 #include "liveview.h"
+#include "memorykeyring.h"
 #include "modalhelper.h"
 #include "passwordstore.h"
 #include "port.h"
@@ -46,6 +47,17 @@ struct LiveDiagram : Diagram
         return server.waitForLine("S");
     }
 };
+
+// Queues the answer of a password box: `password` typed in and accepted.
+void typePassword(ModalHelper &modal, const QString &password)
+{
+    modal.handle([password](QWidget *w) {
+        auto *dialog = qobject_cast<QInputDialog *>(w);
+        QVERIFY(dialog);
+        dialog->setTextValue(password);
+        dialog->accept();
+    });
+}
 
 class TestLiveView : public QObject
 {
@@ -244,6 +256,60 @@ private slots:
         QVERIFY(d.goLive());
         QCOMPARE(modal.count(), 2);
         QCOMPARE(d.server.lines().filter("Ladmin=").last(), QString("Ladmin=geheim"));
+    }
+
+    // A password the message server refuses ends the live view with a box
+    // and is dropped wherever it came from: the next start asks again.
+    void refusedPasswordIsAskedForAgain_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("webPort"); // a login of its own in the session's memory
+        QTest::newRow("typed in") << "box" << 82;
+        QTest::newRow("keyring") << "keyring" << 83;
+        QTest::newRow("project") << "project" << 84;
+    }
+    void refusedPasswordIsAskedForAgain()
+    {
+        QFETCH(QString, from);
+        QFETCH(int, webPort);
+        MemoryKeyring keyring;
+        LiveDiagram d;
+        QVERIFY(d.start());
+        d.view.config.port = webPort;
+        const QString key = "admin@" + d.server.host() + ":" + QString::number(webPort);
+        d.view.config.password = from == "project" ? "falsch" : "";
+        if (from == "keyring")
+            keyring.passwords.insert(key, "falsch");
+        ModalHelper modal;
+        if (from == "box")
+            typePassword(modal, "falsch");
+        QSignalSpy changed(&d.view, &GraphicsView::simualtionStateChanged);
+
+        d.view.startLiveView();
+        QPointer<KalvoMsgClient> client = d.view.msgClient;
+        QVERIFY(client);
+        QVERIFY(d.server.waitForLine("Ladmin=falsch"));
+        const int boxes = from == "box" ? 2 : 1;
+        QVERIFY(modal.waitFor(boxes));
+        QCOMPARE(modal.last().className, QString("QMessageBox"));
+        QCOMPARE(modal.last().title, QString("Fehler"));
+        QCOMPARE(modal.last().text, QString("Live View Fehler:\n\nLogin an der MCU fehlgeschlagen!"));
+        QCOMPARE(modal.last().icon, QMessageBox::Warning);
+        QCOMPARE(d.view.simulationState(), 2);
+        QCOMPARE(changed.count(), 2);
+        QVERIFY(d.in->movable);
+        QCOMPARE(wireColour(d.link), QColor(200, 200, 200));
+        QTRY_VERIFY(client.isNull());
+        QCOMPARE(d.view.config.password, QString());
+        QCOMPARE(PasswordStore::lookup(d.view.config), QString());
+        QVERIFY(!keyring.passwords.contains(key));
+
+        typePassword(modal, "geheim");
+        QVERIFY(d.goLive());
+        QCOMPARE(modal.count(), boxes + 1);
+        QCOMPARE(modal.last().className, QString("QInputDialog"));
+        QCOMPARE(d.server.lines().filter("Ladmin=").last(), QString("Ladmin=geheim"));
+        QCOMPARE(keyring.passwords.value(key), QString("geheim"));
     }
 };
 

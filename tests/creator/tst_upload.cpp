@@ -7,6 +7,7 @@
 #include "graphicsitem.h"
 #include "graphicsview.h"
 #include "logicmodul.h"
+#include "memorykeyring.h"
 #include "modalhelper.h"
 #include "passwordstore.h"
 #include "projectfile.h"
@@ -237,6 +238,61 @@ private slots:
         QCOMPARE(modal.last().text, QStringLiteral("Upload zur MCU erfolgreich. [PAUSE]"));
         QCOMPARE(web.requests().size(), 3);
         QCOMPARE(view.config.password, QStringLiteral("eingetippt"));
+    }
+
+    // A password the controller refuses is dropped wherever it came from:
+    // the next upload asks again.
+    void refusedPasswordIsAskedForAgain_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::newRow("typed in") << "box";
+        QTest::newRow("keyring") << "keyring";
+        QTest::newRow("project") << "project";
+    }
+    void refusedPasswordIsAskedForAgain()
+    {
+        QFETCH(QString, from);
+        MemoryKeyring keyring;
+        FakeWebInterface web;
+        QVERIFY(web.start());
+        web.setLogin("admin", "geheim", "s2");
+        web.setReply(uploadPath, FakeHttpReply::text("STOP"));
+        web.setReply(startPath, FakeHttpReply::text("PAUSE"));
+        GraphicsView view;
+        view.config.host = web.host();
+        view.config.port = web.port(); // a login of its own in the session's memory
+        view.config.username = QStringLiteral("admin");
+        view.config.password = from == "project" ? "falsch" : "";
+        view.uploader.setPollInterval(20);
+        const QString key = "admin@" + web.host() + ":" + QString::number(web.port());
+        if (from == "keyring")
+            keyring.passwords.insert(key, "falsch");
+        auto typePassword = [](const QString &password) {
+            return [password](QWidget *w) {
+                auto *dialog = qobject_cast<QInputDialog *>(w);
+                QVERIFY(dialog);
+                dialog->setTextValue(password);
+                dialog->accept();
+            };
+        };
+        ModalHelper modal;
+        if (from == "box")
+            modal.handle(typePassword("falsch"));
+
+        view.upload();
+        const int boxes = from == "box" ? 2 : 1;
+        QVERIFY(modal.waitFor(boxes));
+        QCOMPARE(modal.last().text, QStringLiteral("Fehler beim Login zur MCU. [ERROR: login failed]"));
+        QCOMPARE(view.config.password, QString());
+        QCOMPARE(PasswordStore::lookup(view.config), QString());
+        QVERIFY(!keyring.passwords.contains(key));
+
+        modal.handle(typePassword("geheim"));
+        view.upload();
+        QVERIFY(modal.waitFor(boxes + 2));
+        QCOMPARE(modal.seen().at(boxes).className, QStringLiteral("QInputDialog"));
+        QCOMPARE(modal.last().text, QStringLiteral("Upload zur MCU erfolgreich. [PAUSE]"));
+        QCOMPARE(keyring.passwords.value(key), QStringLiteral("geheim"));
     }
 
     // A request the client will not send ends the upload at once instead of

@@ -146,16 +146,19 @@ void TestKalvoMsgClient::loginAnswer_data()
 {
     QTest::addColumn<QString>("answer");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("OK") << "LOK" << true;
-    QTest::newRow("lower case") << "Lok" << false;
-    QTest::newRow("error") << "LERR" << false;
-    QTest::newRow("OK with more") << "LOK!" << false;
+    QTest::addColumn<bool>("deleting");
+    QTest::newRow("OK") << "LOK" << true << false;
+    QTest::newRow("lower case") << "Lok" << false << false;
+    QTest::newRow("error") << "LERR" << false << false;
+    QTest::newRow("OK with more") << "LOK!" << false << false;
+    QTest::newRow("error while deleting") << "LERR" << false << true;
 }
 
 void TestKalvoMsgClient::loginAnswer()
 {
     QFETCH(QString, answer);
     QFETCH(bool, accepted);
+    QFETCH(bool, deleting);
 
     FakeMessageServer server;
     QVERIFY(server.start());
@@ -166,6 +169,8 @@ void TestKalvoMsgClient::loginAnswer()
     auto *client = new KalvoMsgClient(server.host(), server.port(), true, true, QStringLiteral("admin"),
                                       QStringLiteral("geheim"), &owner, fastTiming());
     QSignalSpy errors(client, &KalvoMsgClient::error);
+    QSignalSpy refused(client, &KalvoMsgClient::loginRefused);
+    client->deleting = deleting;
     QVERIFY(server.waitForLine(QStringLiteral("CB")));
     if (accepted) {
         // Both modes confirmed now: the client asks for the state, over the
@@ -179,6 +184,8 @@ void TestKalvoMsgClient::loginAnswer()
         QTRY_COMPARE(server.openConnections(), 0);
     }
     QCOMPARE(client->isLoggedIn(), accepted);
+    // A refusal is reported once, and not by a client on its way out.
+    QCOMPARE(refused.count(), accepted || deleting ? 0 : 1);
     QCOMPARE(errors.count(), 0);
 }
 
