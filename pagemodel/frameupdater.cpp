@@ -1,6 +1,7 @@
 #include "frameupdater.h"
 
 #include "item.h"
+#include "picturefile.h"
 #include "picturefolders.h"
 #include "plainname.h"
 #include "projectdocument.h"
@@ -34,23 +35,40 @@ QString textOf(const QDomNodeList &fields, const char *tag)
     return findElement(fields, QLatin1String(tag)).text();
 }
 
-// Looks a picture up in the project picture folder, then in the picture folder.
-// Names that are no plain file names show the no-icon picture.
-void findPicture(PictureRecord &record)
+// The file of a picture: in the project picture folder, else in the picture
+// folder; empty when it is in neither. Names that are no plain file names
+// have none.
+QString pictureFile(const PictureRecord &record, bool *fromProject = nullptr)
+{
+    const QString plain = plainPictureName(record.file);
+    if (plain.isEmpty())
+        return QString();
+    const QString inProject = PictureFolders::iconsProject() + QLatin1Char('/') + plain;
+    const QString inFolder = PictureFolders::icons() + QLatin1Char('/') + plain;
+    const bool inProjectFolder = QFileInfo::exists(inProject);
+    if (fromProject)
+        *fromProject = inProjectFolder;
+    if (inProjectFolder)
+        return inProject;
+    return QFileInfo::exists(inFolder) ? inFolder : QString();
+}
+
+// Looks a picture up and decodes it no larger than the item shows it. A
+// picture that is not there, does not read or is over the pixel budget shows
+// the no-icon picture.
+void findPicture(PictureRecord &record, const QSize &shown)
 {
     record.fromProject = false;
     record.icon = QIcon(QLatin1String(NoIcon));
-    const QString plain = plainPictureName(record.file);
-    if (plain.isEmpty())
+    bool fromProject = false;
+    const QString path = pictureFile(record, &fromProject);
+    if (path.isEmpty())
         return;
-    const QString inProject = PictureFolders::iconsProject() + QLatin1Char('/') + plain;
-    const QString inFolder = PictureFolders::icons() + QLatin1Char('/') + plain;
-    if (QFileInfo::exists(inProject)) {
-        record.icon = QIcon(inProject);
-        record.fromProject = true;
-    } else if (QFileInfo::exists(inFolder)) {
-        record.icon = QIcon(inFolder);
-    }
+    const QIcon icon = PictureFile::itemIcon(path, shown);
+    if (icon.isNull())
+        return;
+    record.icon = icon;
+    record.fromProject = fromProject;
 }
 
 // The name under which a used picture is listed for the package; empty for a
@@ -63,7 +81,8 @@ QString listedName(const PictureRecord &record)
 
 // Lists a used picture for the package. The package is filled from the project
 // picture folder, so a picture found only in the picture folder is copied there
-// first, and a picture that is in neither is left out.
+// first, and a picture that is in neither, or that is no usable picture, is
+// left out.
 void listPicture(const PictureRecord &record, QStringList *files)
 {
     const QString name = listedName(record);
@@ -72,10 +91,12 @@ void listPicture(const PictureRecord &record, QStringList *files)
     if (files->contains(name))
         return;
     const QString plain = plainPictureName(record.file);
-    if (!QFileInfo::exists(PictureFolders::iconsProject() + QLatin1Char('/') + plain)
-        && !PictureFolders::copyToProject(PictureFolders::icons(), plain))
+    const QString inProject = PictureFolders::iconsProject() + QLatin1Char('/') + plain;
+    if (!QFileInfo::exists(inProject) && !PictureFolders::copyToProject(PictureFolders::icons(), plain))
         return;
-    files->append(name);
+    // A picture over the pixel budget is shown as missing and packed as missing.
+    if (!PictureFile::overBudget(inProject))
+        files->append(name);
 }
 
 } // namespace
@@ -174,6 +195,32 @@ QStringList FrameUpdater::usedPictures() const
     return names;
 }
 
+void FrameUpdater::findPictures(const QSize &shown)
+{
+    findPicture(image_active, shown);
+    findPicture(image_inactive, shown);
+    findPicture(image_unknown, shown);
+}
+
+void FrameUpdater::growPictures()
+{
+    const QSize shown(m_item->width(), m_item->height());
+    bool activeChanged = false;
+    for (PictureRecord *record : {&image_active, &image_inactive, &image_unknown}) {
+        const QString path = pictureFile(*record);
+        const QList<QSize> decoded = record->icon.availableSizes();
+        if (path.isEmpty() || decoded.size() != 1)
+            continue;
+        const QSize needed = PictureFile::itemSize(PictureFile::storedSize(path), shown);
+        if (needed.width() <= decoded.first().width() && needed.height() <= decoded.first().height())
+            continue;
+        findPicture(*record, shown);
+        activeChanged = activeChanged || record == &image_active;
+    }
+    if (activeChanged)
+        m_item->setIcon(image_active.icon);
+}
+
 void FrameUpdater::load(const QDomNode &component)
 {
     const QDomNodeList fields = component.childNodes();
@@ -190,20 +237,18 @@ void FrameUpdater::load(const QDomNode &component)
     bold = textOf(fields, "text_bold") == QLatin1String("1");
     italic = textOf(fields, "text_italic") == QLatin1String("1");
 
-    findPicture(image_active);
-    findPicture(image_inactive);
-    findPicture(image_unknown);
-    m_item->setIcon(image_active.icon);
-
     // Places and sizes stay where the scene can draw them; a size of 0 or
     // less still becomes 1 in setSize.
     using ProjectDocument::bounded;
     using ProjectDocument::maxExtent;
     const int y = bounded(toInteger(textOf(fields, "y")), -maxExtent, maxExtent, "item y");
     const int x = bounded(toInteger(textOf(fields, "x")), -maxExtent, maxExtent, "item x");
-    m_item->setPosition(x, y);
     const int h = bounded(toInteger(textOf(fields, "h")), 0, maxExtent, "item height");
     const int w = bounded(toInteger(textOf(fields, "w")), 0, maxExtent, "item width");
+
+    findPictures(QSize(qMax(w, 1), qMax(h, 1)));
+    m_item->setIcon(image_active.icon);
+    m_item->setPosition(x, y);
     m_item->setSize(w, h);
 
     page_id = textOf(fields, "page_id");
@@ -285,12 +330,14 @@ void FrameUpdater::on_lineEditScale_textEdited(const QString &text)
 void FrameUpdater::on_lineEditWidth_textEdited(const QString &text)
 {
     m_item->setSize(toInteger(text), m_item->height());
+    growPictures();
     refresh();
 }
 
 void FrameUpdater::on_lineEditHeight_textEdited(const QString &text)
 {
     m_item->setSize(m_item->width(), toInteger(text));
+    growPictures();
     refresh();
 }
 

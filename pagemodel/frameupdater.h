@@ -84,5 +84,10 @@ protected:
     Item *m_item;
 
 private:
+    // Reads the three pictures from their files for an item of that size.
+    void findPictures(const QSize &shown);
+    // After the item grew: reads its pictures again where they were decoded
+    // smaller than it now shows them.
+    void growPictures();
     void pickPicture(PictureRecord &record, bool active, bool logPick);
 };

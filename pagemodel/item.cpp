@@ -6,6 +6,17 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QStyleOptionGraphicsItem>
+
+namespace {
+
+// A picture of up to 512 x 512 pixels (1 MB) is kept at the item's size, as
+// the toolkit draws it fastest. A larger item keeps its picture no larger than
+// the source and stretches it when painted, so it costs no more than its
+// source however large it is shown.
+constexpr qint64 maxKeptPixels = 512 * 512;
+
+} // namespace
 
 Item::Item(QList<Module *> *modules, QList<Page *> *pages)
     : QObject(nullptr), QGraphicsPixmapItem(nullptr), m_modules(modules), m_pages(pages)
@@ -45,8 +56,69 @@ void Item::setSize(int width, int height)
 void Item::updatePixmap()
 {
     // Always scaled from the source, so repeated resizing does not blur.
-    setPixmap(m_source.scaled(m_width, m_height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    const QSize kept = keptSize();
+    setPixmap(m_source.scaled(kept.width(), kept.height(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     emit itemMoved(this);
+}
+
+QSize Item::keptSize() const
+{
+    if (qint64(m_width) * m_height <= maxKeptPixels)
+        return QSize(m_width, m_height);
+    // Scaled down where the item is smaller than its source, stretched when painted.
+    return QSize(qMin(m_width, m_source.width()), qMin(m_height, m_source.height()));
+}
+
+QSize Item::shownSize() const
+{
+    return pixmap().isNull() ? QSize() : QSize(m_width, m_height);
+}
+
+QRectF Item::boundingRect() const
+{
+    const QRectF kept = QGraphicsPixmapItem::boundingRect();
+    if (kept.isNull())
+        return kept;
+    // The toolkit's margin for the selection outline of a selectable item.
+    const QSizeF margin = kept.size() - QSizeF(pixmap().size());
+    return QRectF(kept.topLeft(), QSizeF(m_width, m_height) + margin);
+}
+
+QPainterPath Item::shape() const
+{
+    const QSize kept = pixmap().size();
+    if (kept.isEmpty() || kept == QSize(m_width, m_height))
+        return QGraphicsPixmapItem::shape();
+    return QTransform::fromScale(double(m_width) / kept.width(), double(m_height) / kept.height())
+        .map(QGraphicsPixmapItem::shape());
+}
+
+void Item::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
+{
+    const QSize kept = pixmap().size();
+    if (kept.isEmpty() || kept == QSize(m_width, m_height)) {
+        QGraphicsPixmapItem::paint(painter, option, widget);
+        return;
+    }
+    // Only the exposed part of the stretched picture is drawn.
+    painter->save();
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter->drawPixmap(QRectF(offset(), QSizeF(m_width, m_height)), pixmap(), QRectF(pixmap().rect()));
+    painter->restore();
+    if (option->state & QStyle::State_Selected) {
+        // The toolkit's selection outline: a dashed line over a solid one
+        // in the opposite colour.
+        const QRectF outline = QRectF(offset(), QSizeF(m_width, m_height));
+        const QColor fg = option->palette.windowText().color();
+        const QColor bg(fg.red() > 127 ? 0 : 255, fg.green() > 127 ? 0 : 255, fg.blue() > 127 ? 0 : 255);
+        painter->save();
+        painter->setBrush(Qt::NoBrush);
+        painter->setPen(QPen(bg, 0, Qt::SolidLine));
+        painter->drawRect(outline);
+        painter->setPen(QPen(option->palette.windowText(), 0, Qt::DashLine));
+        painter->drawRect(outline);
+        painter->restore();
+    }
 }
 
 void Item::setIcon(const QIcon &icon)

@@ -35,6 +35,13 @@ public:
     void renderText(const QString &text, bool bold, bool italic, int fontSize, int colour);
     QString portDisplayName(const QString &portKey) const;
 
+    // Drawn at the item's size: the kept pixmap is stretched when it is smaller.
+    QRectF boundingRect() const override;
+    QPainterPath shape() const override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+    // The size the item shows its picture at; empty when it shows none.
+    QSize shownSize() const;
+
     void load(const QDomNode &component);
     void save(QDomDocument doc, QDomElement component, QStringList *files);
     void showFrame(QWidget *host);
@@ -66,6 +73,9 @@ protected:
     void setSourcePicture(const QPixmap &picture) { m_source = picture; }
 
 private:
+    // How much of the stretching the kept pixmap does beforehand.
+    QSize keptSize() const;
+
     // Guarded: a frame hosted in a widget that goes first must not be
     // destroyed a second time by its item.
     QPointer<FrameUpdater> m_frame;

@@ -3,6 +3,7 @@
 #include "boundedxml.h"
 #include "frameupdater.h"
 #include "items.h"
+#include "picturefile.h"
 #include "picturefolders.h"
 #include "plainname.h"
 #include "xmlutil.h"
@@ -179,8 +180,11 @@ void Page::save(QDomDocument doc, QDomElement parent, QStringList *files)
     if (files->contains(name))
         return;
     const QString plain = plainPictureName(m_backgroundFile);
-    if (QFileInfo::exists(PictureFolders::backgroundProject() + QLatin1Char('/') + plain)
-        || PictureFolders::copyToProject(PictureFolders::background(), plain))
+    const QString inProject = PictureFolders::backgroundProject() + QLatin1Char('/') + plain;
+    if (!QFileInfo::exists(inProject) && !PictureFolders::copyToProject(PictureFolders::background(), plain))
+        return;
+    // A picture over the pixel budget is shown as missing and packed as missing.
+    if (!PictureFile::overBudget(inProject))
         files->append(name);
 }
 
@@ -283,8 +287,8 @@ void Page::keepItemInScene(Item *item)
     const int x = int(item->x());
     const int y = int(item->y());
     // The drawn picture; the selection margin of the bounding rectangle does not count.
-    const int w = int(item->pixmap().width() * item->scale());
-    const int h = int(item->pixmap().height() * item->scale());
+    const int w = int(item->shownSize().width() * item->scale());
+    const int h = int(item->shownSize().height() * item->scale());
     const int limitX = int(m_scene->sceneRect().width()) + 2;
     const int limitY = int(m_scene->sceneRect().height()) + 2;
 
@@ -390,18 +394,34 @@ void Page::keyPressEvent(QKeyEvent *event)
 
 void Page::paintBackground(const QSize &size)
 {
+    fitBackground(size);
     if (m_backgroundIcon.isNull())
         m_scene->setBackgroundBrush(Qt::NoBrush);
     else
         m_scene->setBackgroundBrush(QBrush(m_backgroundIcon.pixmap(size)));
 }
 
+void Page::fitBackground(const QSize &size)
+{
+    // A page of no size shows nothing of its background.
+    if (m_backgroundPath.isEmpty() || size.isEmpty())
+        return;
+    const QSize needed = PictureFile::fittedSize(PictureFile::storedSize(m_backgroundPath), size);
+    const QList<QSize> decoded = m_backgroundIcon.availableSizes();
+    if (!decoded.isEmpty() && decoded.first().width() >= needed.width()
+        && decoded.first().height() >= needed.height())
+        return;
+    const QImage picture = PictureFile::read(m_backgroundPath, needed);
+    m_backgroundIcon = picture.isNull() ? QIcon() : QIcon(QPixmap::fromImage(picture));
+}
+
 void Page::setBackground(const QString &file)
 {
     const QString plain = plainPictureName(file);
-    // A page without a background has none: no placeholder picture.
-    m_backgroundIcon = plain.isEmpty() ? QIcon()
-                                       : QIcon(PictureFolders::backgroundProject() + QLatin1Char('/') + plain);
+    // A page without a background has none: no placeholder picture. The
+    // picture is read when it is painted, at the size of the page.
+    m_backgroundIcon = QIcon();
+    m_backgroundPath = plain.isEmpty() ? QString() : PictureFolders::backgroundProject() + QLatin1Char('/') + plain;
     m_backgroundFromProject = file.startsWith(QLatin1String("project/"));
     m_backgroundFile = file;
     m_backgroundFile.remove(QStringLiteral("project/"));
@@ -415,6 +435,7 @@ void Page::selectBackground()
     if (dialog.exec() != QDialog::Accepted)
         return;
     m_backgroundIcon = dialog.icon();
+    m_backgroundPath.clear(); // the picker's picture as it chose it
     m_backgroundFile = dialog.fileName;
     m_backgroundFromProject = m_backgroundFile.startsWith(QLatin1String("project/"));
     m_backgroundFile.remove(QStringLiteral("project/"));
@@ -428,6 +449,7 @@ void Page::removeBackground()
 {
     m_scene->setBackgroundBrush(Qt::NoBrush);
     m_backgroundIcon = QIcon();
+    m_backgroundPath.clear();
     m_backgroundFile.clear();
     m_backgroundFromProject = false;
 }

@@ -85,6 +85,9 @@ protected:
 private:
     QList<Item *> selectedItems() const;
     void paintBackground(const QSize &size);
+    // Reads the background from its file when the page shows it larger than
+    // it was decoded (and the file has more to give).
+    void fitBackground(const QSize &size);
     QString listedBackground() const;
 
     int m_width = 0;
@@ -97,5 +100,7 @@ private:
     QList<Module *> *m_modules;
     QString m_backgroundFile;
     QIcon m_backgroundIcon;
+    // The file of a background set by name; empty for one chosen in the picker.
+    QString m_backgroundPath;
     bool m_backgroundFromProject = false;
 };

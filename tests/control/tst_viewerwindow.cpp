@@ -4,12 +4,14 @@
 #include "kalvomsgclient.h"
 #include "mainwindow.h"
 #include "modalhelper.h"
+#include "picturefiles.h"
 #include "viewerfixture.h"
 
 #include <QGraphicsView>
 #include <QPushButton>
 #include <QScreen>
 #include <QtTest>
+#include <algorithm>
 #include <cmath>
 
 // The viewer's window: opening a package saved like the designer saves it,
@@ -30,6 +32,9 @@ private slots:
     void documentThatDoesNotRead();
     void sizesBeyondTheBounds();
     void entriesThatAreNotPlainNames();
+    void picturesNoLargerThanShown_data();
+    void picturesNoLargerThanShown();
+    void stretchedPicturesLookTheSame();
     void projectWithoutPages();
     void exitButtonInTheCorner();
     void valuesReachEveryPage();
@@ -356,6 +361,106 @@ void TestViewerWindow::entriesThatAreNotPlainNames()
     QCOMPARE(QDir(fx->viewerDir() + "/background/project").entryList(QDir::Files), QStringList({"hall.png"}));
     QCOMPARE(QDir(fx->viewerDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList({"background", "icons"}));
+}
+
+void TestViewerWindow::picturesNoLargerThanShown_data()
+{
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QSize>("itemSize");
+    QTest::addColumn<QSize>("source"); // what the item keeps to scale from
+    QTest::addColumn<QSize>("kept");   // what it keeps to draw
+    QTest::addColumn<QSize>("background");
+
+    // The page is 640 x 400; an empty size is no picture at all.
+    QTest::newRow("small in small") << QSize(8, 8) << QSize(40, 40) << QSize(8, 8) << QSize(40, 40) << QSize(8, 8);
+    QTest::newRow("small stretched") << QSize(8, 8) << QSize(2000, 1500) << QSize(8, 8) << QSize(8, 8)
+                                     << QSize(8, 8);
+    QTest::newRow("large in small") << QSize(2000, 1000) << QSize(50, 50) << QSize(100, 50) << QSize(50, 50)
+                                    << QSize(640, 320);
+    QTest::newRow("over the budget") << QSize(9000, 8000) << QSize(40, 40) << QSize() << QSize() << QSize();
+}
+
+void TestViewerWindow::picturesNoLargerThanShown()
+{
+    QFETCH(QSize, picture);
+    QFETCH(QSize, itemSize);
+    QFETCH(QSize, source);
+    QFETCH(QSize, kept);
+    QFETCH(QSize, background);
+    QVERIFY(writeLargePicture(fx->designerDir() + "/icons/project/pic.png", picture, Qt::red));
+    QVERIFY(writeLargePicture(fx->designerDir() + "/background/project/pic.png", picture, Qt::green));
+    fx->alsoPacked = QStringList{"icons/project/pic.png", "background/project/pic.png"};
+    Page *page = fx->addPage("Eins", "AAAAAAAAAAAAAAA1");
+    PictureFolders::setProgramDir(fx->designerDir());
+    page->setBackground("pic.png");
+    PictureFolders::setProgramDir(fx->viewerDir());
+    Item *item = fx->addItem(page, 1, QString(), 5, 5);
+    item->frame()->image_active.file = "pic.png";
+    item->setSize(itemSize.width(), itemSize.height());
+    openWindow(saveProject());
+
+    const Page *shownPage = window->pageList().value(0);
+    QVERIFY(shownPage);
+    Item *shownItem = shownPage->items().value(0);
+    QVERIFY(shownItem);
+    QCOMPARE(shownItem->boundingRect(), QRectF(QPointF(), kept.isEmpty() ? QSizeF(0, 0) : QSizeF(itemSize)));
+    QCOMPARE(shownItem->sourcePicture().size(), source.isEmpty() ? QSize(0, 0) : source);
+    QCOMPARE(shownItem->pixmap().size(), kept.isEmpty() ? QSize(0, 0) : kept);
+    const QList<QSize> decoded = shownPage->backgroundIcon().availableSizes();
+    QCOMPARE(decoded.value(0), background.isEmpty() ? QSize() : background);
+    if (background.isEmpty())
+        QCOMPARE(shownPage->scene()->backgroundBrush().style(), Qt::NoBrush);
+}
+
+void TestViewerWindow::stretchedPicturesLookTheSame()
+{
+    // A pattern that each way of scaling smooths in its own way.
+    QImage pattern(8, 8, QImage::Format_ARGB32);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x)
+            pattern.setPixelColor(x, y, QColor((x * 37) % 256, (y * 53) % 256, (x * y * 11) % 256, 128 + x * 16));
+    }
+    QVERIFY(pattern.save(fx->designerDir() + "/icons/project/pattern.png", "PNG"));
+    fx->pagex = 700;
+    fx->pagey = 650;
+    Page *page = fx->addPage("Eins", "AAAAAAAAAAAAAAA1");
+    const QList<QRect> places = {{10, 10, 600, 620}, {620, 10, 60, 90}};
+    for (const QRect &place : places) {
+        Item *item = fx->addItem(page, 1, QString(), place.x(), place.y());
+        item->frame()->image_active.file = "pattern.png";
+        item->setSize(place.width(), place.height());
+    }
+    openWindow(saveProject());
+
+    QImage shown(700, 650, QImage::Format_ARGB32_Premultiplied);
+    shown.fill(Qt::white);
+    QImage expected = shown;
+    {
+        QPainter painter(&shown);
+        window->pageList().value(0)->scene()->render(&painter, QRectF(shown.rect()), QRectF(shown.rect()));
+    }
+    {
+        // Each item as the picture scaled to its size beforehand.
+        QPainter painter(&expected);
+        const QPixmap picture = QPixmap::fromImage(pattern);
+        for (const QRect &place : places)
+            painter.drawPixmap(place.topLeft(), picture.scaled(place.size(), Qt::IgnoreAspectRatio,
+                                                               Qt::SmoothTransformation));
+    }
+    // The painter's smoothing and the scaler's round apart by a few levels.
+    int largest = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor a = shown.pixelColor(x, y);
+            const QColor b = expected.pixelColor(x, y);
+            largest = std::max({largest, qAbs(a.red() - b.red()), qAbs(a.green() - b.green()),
+                            qAbs(a.blue() - b.blue())});
+        }
+    }
+    QVERIFY2(largest <= 3, qPrintable(QString::number(largest)));
+    // The small item is drawn as it was scaled: exactly.
+    const QRect small = places.at(1);
+    QCOMPARE(shown.copy(small), expected.copy(small));
 }
 
 void TestViewerWindow::projectWithoutPages()

@@ -105,6 +105,10 @@ struct ViewerFixture
             QStringList files;
             for (Page *page : designerPages)
                 page->save(doc, pagesElement, &files);
+            for (const QString &name : alsoPacked) {
+                if (!files.contains(name))
+                    files.append(name);
+            }
             fat.addString(doc.toString(1), "project");
             for (const QString &name : files)
                 fat.addFile(designerDir() + "/" + name, QString(name).remove("/project"));
@@ -149,6 +153,8 @@ struct ViewerFixture
     QTemporaryDir dir;
     QList<Module *> modules;
     QList<Page *> designerPages;
+    // Pictures of the designer's folders packed whether or not the pages list them.
+    QStringList alsoPacked;
     int pagex = 640;
     int pagey = 400;
     QString host = "127.0.0.1";

@@ -9,6 +9,7 @@
 #include "kvofat.h"
 #include "modules.h"
 #include "page.h"
+#include "picturefiles.h"
 #include "picturefolders.h"
 
 #include <QDir>
@@ -103,6 +104,7 @@ private slots:
     void documentLayout();
     void emptyProject();
     void missingPicturesAreNamed();
+    void picturesOverTheBudgetAreMissing();
     void temporarySaveKeepsName();
     void saveReplacesPackage();
     void saveCannotOpen_data();
@@ -366,6 +368,39 @@ void TestDesignerProject::missingPicturesAreNamed()
     writePicture(PictureFolders::backgroundProject() + QStringLiteral("/weg.png"), Qt::blue);
     QVERIFY(w.save(file, false));
     QCOMPARE(takeErrorMessages(), QStringList());
+}
+
+void TestDesignerProject::picturesOverTheBudgetAreMissing()
+{
+    // 9000 x 8000 pixels would take 288 MB decoded; the file is small.
+    const QString big = path(QStringLiteral("big.png"));
+    QVERIFY(writeLargePicture(big, QSize(9000, 8000), Qt::red));
+    writePicture(path(QStringLiteral("small.png")), Qt::green);
+    const QString file = path(QStringLiteral("Gross.kvod"));
+    writePackage(file, QStringLiteral("2.01c"),
+                 {{QStringLiteral("project"),
+                   projectText(QStringLiteral(
+                       "<pagex>640</pagex><pagey>400</pagey>\n"
+                       "<Pages><page><name>Eins</name><background>big.png</background><components>"
+                       "<component><w>40</w><h>40</h><image_active>big.png</image_active>"
+                       "<image_inactive>small.png</image_inactive><type>StatePicture</type></component>"
+                       "</components></page></Pages>\n"))},
+                  {QStringLiteral("icons/big.png"), fileBytes(big)},
+                  {QStringLiteral("icons/small.png"), fileBytes(path(QStringLiteral("small.png")))},
+                  {QStringLiteral("background/big.png"), fileBytes(big)}});
+    MainWindow w(true);
+    QVERIFY(w.open(file));
+    QCOMPARE(takeErrorMessages(), QStringList());
+    Item *item = w.pages.value(0)->items().value(0);
+    QVERIFY(item);
+    QCOMPARE(item->sourcePicture().toImage(), QPixmap(QStringLiteral(":/images/noicon")).toImage());
+    QCOMPARE(w.pages[0]->scene()->backgroundBrush().style(), Qt::NoBrush);
+
+    const QString saved = path(QStringLiteral("Wieder.kvod"));
+    QVERIFY(w.save(saved, false));
+    QCOMPARE(entryNames(saved), QStringList({"project", "icons/small.png"}));
+    QCOMPARE(takeErrorMessages(), QStringList{"Diese Bilder wurden nicht gefunden und fehlen im Projekt:\n"
+                                              "background/project/big.png\nicons/project/big.png"});
 }
 
 void TestDesignerProject::temporarySaveKeepsName()

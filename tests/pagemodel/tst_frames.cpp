@@ -72,6 +72,7 @@ private slots:
     void fontSizeClamped();
     void portCaptions();
     void lettersInPositionGiveZero();
+    void picturesFollowTheItemSize();
     void picturePicker();
     void portPicker();
     void colourDialog();
@@ -399,6 +400,32 @@ void TestFrames::lettersInPositionGiveZero()
     w->selectAll();
     QTest::keyClicks(w, "x");
     QCOMPARE(item->width(), 1);
+}
+
+void TestFrames::picturesFollowTheItemSize()
+{
+    fx->picture("icons/project/big.png", Qt::red, 1000);
+    QScopedPointer<Item> item(fx->make(2));
+    QDomDocument doc;
+    QVERIFY(doc.setContent(QString("<component><w>50</w><h>40</h><image_active>big.png</image_active>"
+                                   "<image_inactive>big.png</image_inactive></component>")));
+    item->load(doc.documentElement());
+    // Read no larger than the item shows it.
+    QCOMPARE(item->sourcePicture().size(), QSize(50, 50));
+    QCOMPARE(item->frame()->image_inactive.icon.availableSizes(), QList<QSize>{QSize(50, 50)});
+
+    // Grown in the frame, the item reads its pictures again, at most at the
+    // size an item keeps.
+    item->frame()->show();
+    auto *w = item->frame()->findChild<QLineEdit *>("lineEditWidth");
+    w->selectAll();
+    QTest::keyClicks(w, "400");
+    QCOMPARE(item->sourcePicture().size(), QSize(400, 400));
+    QCOMPARE(item->frame()->image_inactive.icon.availableSizes(), QList<QSize>{QSize(400, 400)});
+    QCOMPARE(item->pixmap().toImage().pixelColor(200, 20), QColor(Qt::red));
+    w->selectAll();
+    QTest::keyClicks(w, "5000");
+    QCOMPARE(item->sourcePicture().size(), QSize(1000, 1000));
 }
 
 void TestFrames::picturePicker()

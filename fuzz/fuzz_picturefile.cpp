@@ -1,0 +1,58 @@
+// Feeds any bytes to the picture reader as a picture file of a package, read
+// as an item picture and as a page background: it must never crash, and what
+// it decodes never exceeds the pixel budget nor the size it was asked for.
+#include "picturefile.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+
+namespace {
+
+QGuiApplication *application = nullptr;
+
+bool fits(const QSize &size, const QSize &bound)
+{
+    return size.width() <= bound.width() && size.height() <= bound.height();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "fuzz_picturefile";
+    static char *argv[] = {name, nullptr};
+    application = new QGuiApplication(argc, argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    // One folder for the whole run, removed when the run ends.
+    static const QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/kalvo-fuzz-picture-XXXXXX"));
+    if (!dir.isValid())
+        return 0;
+    const QString path = dir.filePath(QStringLiteral("p.png"));
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return 0;
+        f.write(reinterpret_cast<const char *>(data), qint64(size));
+    }
+    const QSize stored = PictureFile::storedSize(path);
+    const QSize item(50, 40);
+    const QList<QSize> sizes = PictureFile::itemIcon(path, item).availableSizes();
+    if (!sizes.isEmpty() && stored.isValid() && !fits(sizes.first(), PictureFile::itemSize(stored, item)))
+        __builtin_trap();
+    const QSize page(320, 240);
+    const QImage background = PictureFile::read(path, PictureFile::fittedSize(stored, page));
+    if (qint64(background.width()) * background.height() > PictureFile::maxPixels)
+        __builtin_trap();
+    if (!background.isNull() && stored.isValid() && !fits(background.size(), page))
+        __builtin_trap();
+    return 0;
+}
