@@ -49,11 +49,11 @@ public:
 
 public slots:
     void readReady();
+    void on_pushButtonDownload_clicked();
+    void on_listWidget_clicked(QModelIndex index);
     // The outstanding request got no answer: it is sent again or, after
     // ProjectDownload::maxRepeats times, the download fails.
     void repeatRequest();
-    void on_pushButtonDownload_clicked();
-    void on_listWidget_clicked(QModelIndex index);
 
 private:
     bool typedPeer(QHostAddress *address, quint16 *port) const;
