@@ -573,6 +573,7 @@ void TestProjectClient::oneDownloadAtATime()
     reply("START", package);
     QCOMPARE(request(), QByteArray("0"));
     button()->click();
+    m_dialog->on_pushButtonDownload_clicked();
     QVERIFY(!m_designer->socket.hasPendingDatagrams());
     reply("0", package);
     QVERIFY(serve(package, package.size(), 1, [this, &modal] { return modal.count() > 0 || !rows().isEmpty(); }));
