@@ -1,7 +1,7 @@
 #include "dialogselectproject.h"
 #include "ui_dialogselectproject.h"
 
-#include "projecttransfer.h"
+#include "packagecheck.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -31,6 +31,8 @@ DialogSelectProject::DialogSelectProject(QWidget *parent, const QString &program
     qDebug() << "mkpath: " << m_projectsFolder;
 
     connect(&m_socket, &QUdpSocket::readyRead, this, &DialogSelectProject::readReady);
+    m_repeatTimer.setInterval(repeatInterval);
+    connect(&m_repeatTimer, &QTimer::timeout, this, &DialogSelectProject::repeatRequest);
 
     qDebug() << "Insert Project To List";
     const QStringList names = QDir(m_projectsFolder)
@@ -69,13 +71,19 @@ bool DialogSelectProject::typedPeer(QHostAddress *address, quint16 *port) const
 
 void DialogSelectProject::on_pushButtonDownload_clicked()
 {
-    if (m_socket.state() != QAbstractSocket::BoundState)
-        m_socket.bind(QHostAddress::Any, clientPort);
-    m_headerExpected = true;
+    // One download at a time: the replies carry no mark of the download they
+    // belong to, so a second would be written into the first.
+    if (m_download.running())
+        return;
     QHostAddress address;
     quint16 port = 0;
-    if (typedPeer(&address, &port))
-        m_socket.writeDatagram(QByteArray("START"), address, port);
+    if (!typedPeer(&address, &port))
+        return; // nowhere to ask
+    if (m_socket.state() != QAbstractSocket::BoundState)
+        m_socket.bind(QHostAddress::Any, clientPort);
+    m_download.start();
+    ui->pushButtonDownload->setEnabled(false);
+    sendRequest();
 }
 
 void DialogSelectProject::on_listWidget_clicked(QModelIndex index)
@@ -84,12 +92,28 @@ void DialogSelectProject::on_listWidget_clicked(QModelIndex index)
         accept();
 }
 
-void DialogSelectProject::acknowledge()
+void DialogSelectProject::sendRequest()
 {
     QHostAddress address;
     quint16 port = 0;
     if (typedPeer(&address, &port))
-        m_socket.writeDatagram(QByteArray::number(m_part.size()), address, port);
+        m_socket.writeDatagram(m_download.request(), address, port);
+    m_repeatTimer.start();
+}
+
+void DialogSelectProject::repeatRequest()
+{
+    switch (m_download.repeat()) {
+    case ProjectDownload::Step::Send:
+        qDebug() << "No answer, asking again:" << m_download.request();
+        sendRequest();
+        break;
+    case ProjectDownload::Step::Failed:
+        stopTransfer(m_download.failure());
+        break;
+    default:
+        break;
+    }
 }
 
 void DialogSelectProject::dropPartFile()
@@ -100,12 +124,20 @@ void DialogSelectProject::dropPartFile()
     m_part.remove();
 }
 
+void DialogSelectProject::endTransfer()
+{
+    m_repeatTimer.stop();
+    m_download.stop();
+    ui->pushButtonDownload->setEnabled(true);
+}
+
 // Ends a transfer that cannot go on: the partial package goes, a package
 // stored under that name before stays, and the user learns of it once the
 // datagrams waiting now are read.
 void DialogSelectProject::stopTransfer(const char *why)
 {
     qDebug() << "Transfer stopped:" << why;
+    endTransfer();
     dropPartFile();
     QMetaObject::invokeMethod(
         this,
@@ -117,39 +149,32 @@ void DialogSelectProject::stopTransfer(const char *why)
         Qt::QueuedConnection);
 }
 
-bool DialogSelectProject::takeStartReply(const QByteArray &datagram)
+// The start reply has been taken: the package goes into the part file.
+bool DialogSelectProject::takeStartReply()
 {
-    qDebug() << "First Data" << projectDatagramText(datagram);
-    QString name;
-    qint32 size = 0;
-    if (!parseStartReply(datagram, &name, &size)) {
-        qDebug() << "Start reply without a plain name and a usable size dropped";
-        return false;
-    }
-
     ui->progressBarState->setMaximum(100);
-    m_announcedSize = size;
-    m_projectName = name;
-    dropPartFile(); // a transfer still under way is given up
-    m_targetPath = m_projectsFolder + name + QStringLiteral(".kvod");
+    m_announcedSize = m_download.announcedSize();
+    m_projectName = m_download.projectName();
+    m_targetPath = m_projectsFolder + m_projectName + QStringLiteral(".kvod");
     m_part.setFileName(m_targetPath + QStringLiteral(".~part"));
     qDebug() << "Filename set to " << m_targetPath;
-    m_headerExpected = false;
     if (!m_part.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         qDebug() << "ERROR: File can not open!";
         stopTransfer("the package cannot be written");
         return false;
     }
+    m_download.receiveInto(&m_part);
     return true;
 }
 
-// The complete package replaces the target; false when it does not read as a
+// The complete package replaces the target; false when it is no whole
 // package or cannot take the target's place.
 bool DialogSelectProject::finishTransfer()
 {
+    const bool written = m_part.flush();
     m_part.close();
-    if (!isProjectPackage(m_part.fileName())) {
-        stopTransfer("the received bytes are no package");
+    if (!written || !isWholePackage(m_part.fileName())) {
+        stopTransfer("the received bytes are no whole package");
         return false;
     }
     if (std::rename(QFile::encodeName(m_part.fileName()).constData(), QFile::encodeName(m_targetPath).constData())
@@ -160,35 +185,40 @@ bool DialogSelectProject::finishTransfer()
     return true;
 }
 
-void DialogSelectProject::takeChunk(const QByteArray &datagram, bool *completed)
+void DialogSelectProject::showChunk(int bytes)
 {
-    *completed = false;
-    if (datagram.isEmpty()) {
-        // The designer has nothing at this offset: its package is shorter
-        // than it announced, and asking again would get the same answer.
-        stopTransfer("no data before the announced size");
-        return;
-    }
-    // The replies carry no offsets: more bytes than announced means a chunk
-    // came twice or belongs to another transfer.
-    if (datagram.size() > m_announcedSize - m_part.size()) {
-        stopTransfer("more data than announced");
-        return;
-    }
-    if (m_part.write(datagram) != datagram.size() || !m_part.flush()) {
-        stopTransfer("the package cannot be written");
-        return;
-    }
-    const qint64 length = m_part.size();
-    qDebug() << "Bytes to end:" << m_announcedSize << "Bytes this time" << datagram.size();
-    ui->progressBarState->setValue(int(length * 100 / m_announcedSize));
-    if (length == m_announcedSize) {
-        *completed = true;
+    qDebug() << "Bytes to end:" << m_announcedSize << "Bytes this time" << bytes;
+    ui->progressBarState->setValue(int(m_download.received() * 100 / m_announcedSize));
+}
+
+// Hands a datagram of the typed designer to the download; true when the
+// download has just ended with its last chunk.
+bool DialogSelectProject::take(const QByteArray &datagram)
+{
+    if (m_download.awaitingStartReply())
+        qDebug() << "First Data" << projectDatagramText(datagram);
+    switch (m_download.take(datagram)) {
+    case ProjectDownload::Step::Announced:
+        if (takeStartReply())
+            sendRequest();
+        return false;
+    case ProjectDownload::Step::Send:
+        showChunk(datagram.size());
+        sendRequest();
+        return false;
+    case ProjectDownload::Step::Complete:
+        showChunk(datagram.size());
         if (finishTransfer())
             addRow(m_projectName + QStringLiteral(".kvod"));
-        return;
+        endTransfer();
+        return true;
+    case ProjectDownload::Step::Failed:
+        stopTransfer(m_download.failure());
+        return false;
+    case ProjectDownload::Step::Wait:
+        return false;
     }
-    acknowledge();
+    return false;
 }
 
 void DialogSelectProject::readReady()
@@ -209,16 +239,7 @@ void DialogSelectProject::readReady()
             || senderPort != peerPort)
             continue;
 
-        if (m_headerExpected) {
-            if (takeStartReply(datagram))
-                acknowledge();
-            continue;
-        }
-        if (!m_part.isOpen())
-            continue; // no transfer under way
-        bool completed = false;
-        takeChunk(datagram, &completed);
-        if (completed)
+        if (take(datagram))
             return; // datagrams still waiting are read at the next signal
     }
     qDebug() << "End Receive";

@@ -6,7 +6,10 @@
 #include <QHostAddress>
 #include <QModelIndex>
 #include <QString>
+#include <QTimer>
 #include <QUdpSocket>
+
+#include "projecttransfer.h"
 
 namespace Ui {
 class DialogSelectProject;
@@ -15,14 +18,19 @@ class DialogSelectProject;
 // Lists the project packages kept in the viewer's "projects" folder and
 // downloads more from a designer that serves its open project over UDP: it
 // asks "START", then for every chunk by the number of bytes it holds so far,
-// until the announced size has arrived. A click on a row chooses that package.
-// A transfer that fails says so in a box and leaves the stored packages alone.
+// until the announced size has arrived; a request left unanswered for a while
+// is sent again. One download runs at a time. A click on a row chooses that
+// package. A transfer that fails says so in a box and leaves the stored
+// packages alone.
 class DialogSelectProject : public QDialog
 {
     Q_OBJECT
 public:
     static const quint16 clientPort = 64401;
     static const int maxDatagramSize = 4096;
+    // How long an answer is waited for before the request goes out again: a
+    // designer on the local network answers within milliseconds.
+    static constexpr int repeatInterval = 1000;
 
     // programDir: the folder that holds "projects"; empty means the folder of
     // the running program.
@@ -34,22 +42,29 @@ public:
 
     QString projectName() const { return m_projectName; }
     QString projectsFolder() const { return m_projectsFolder; }
-    bool headerExpected() const { return m_headerExpected; }
+    bool headerExpected() const { return m_download.awaitingStartReply(); }
     qint32 announcedSize() const { return m_announcedSize; }
+    // Tests wait for repeated requests without a clock (repeatRequest()).
+    void setRepeatInterval(int ms) { m_repeatTimer.setInterval(ms); }
 
 public slots:
     void readReady();
     void on_pushButtonDownload_clicked();
     void on_listWidget_clicked(QModelIndex index);
+    // The outstanding request got no answer: it is sent again or, after
+    // ProjectDownload::maxRepeats times, the download fails.
+    void repeatRequest();
 
 private:
     bool typedPeer(QHostAddress *address, quint16 *port) const;
-    bool takeStartReply(const QByteArray &datagram);
-    void takeChunk(const QByteArray &datagram, bool *completed);
+    bool takeStartReply();
+    bool take(const QByteArray &datagram);
+    void showChunk(int bytes);
     bool finishTransfer();
     void stopTransfer(const char *why);
+    void endTransfer();
     void dropPartFile();
-    void acknowledge();
+    void sendRequest();
     void addRow(const QString &text);
 
     Ui::DialogSelectProject *ui;
@@ -57,7 +72,8 @@ private:
     QString m_projectsFolder;
     QFont m_listFont;
     QUdpSocket m_socket;
-    bool m_headerExpected = false;
+    ProjectDownload m_download;
+    QTimer m_repeatTimer;
     qint32 m_announcedSize = 0;
     // The package arrives in m_part, a file beside the target, and takes the
     // target's place only when it is complete: a failed transfer leaves a

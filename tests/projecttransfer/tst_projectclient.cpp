@@ -29,6 +29,13 @@ private slots:
     void failedTransfersKeepTheStoredPackage();
     void emptyChunkStopsTheTransfer();
     void targetThatCannotBeOpened();
+    void lostRepliesAreAskedForAgain_data();
+    void lostRepliesAreAskedForAgain();
+    void chunkLikeARepeatedOne();
+    void silentDesigner_data();
+    void silentDesigner();
+    void repeatTimerRuns();
+    void oneDownloadAtATime();
 
 private:
     void startDownload();
@@ -44,6 +51,9 @@ private:
     // chunk request from `bytes`, each chunk sent `copies` times, until `done`;
     // false when `done` does not come true.
     bool serve(const QByteArray &bytes, int announced, int copies, const std::function<bool()> &done);
+    // The designer's reply to a request for `bytes`.
+    void reply(const QByteArray &asked, const QByteArray &bytes, int copies = 1);
+    QPushButton *button() const { return m_dialog->findChild<QPushButton *>("pushButtonDownload"); }
     QByteArray stored(const QString &name) const;
     void store(const QString &name, const QByteArray &bytes) const;
 
@@ -61,16 +71,59 @@ static QByteArray patternBytes(int size)
     return bytes;
 }
 
-// A package of exactly `size` bytes: a head with one entry, then its bytes.
-static QByteArray packageBytes(int size, char salt = 0)
+// A designer document of exactly `size` bytes (27 at least): pages named
+// with `letter`, of differing lengths, then blanks.
+static QByteArray documentBytes(int size, char letter)
 {
-    QByteArray head = "SOH\nVersion:2.01c\nSOFAT\nproject|0000000\nEOFAT\nEOH\n";
-    const int dataSize = size - head.size();
-    head.replace("0000000", QByteArray::number(dataSize).rightJustified(7, '0'));
-    QByteArray data = patternBytes(dataSize);
-    for (char &c : data)
-        c = char(c ^ salt);
-    return head + data;
+    const QByteArray open = "<KalvoVantDesignerProject><Pages>";
+    const QByteArray close = "</Pages></KalvoVantDesignerProject>";
+    QByteArray pages;
+    for (int i = 0;; ++i) {
+        const QByteArray page = "<page><name>" + QByteArray(1 + i % 7, letter) + QByteArray::number(i)
+            + "</name><id>P" + QByteArray::number(i * i) + "</id></page>\n";
+        if (open.size() + pages.size() + page.size() + close.size() > size)
+            break;
+        pages += page;
+    }
+    QByteArray doc = open + pages + close;
+    if (doc.size() > size)
+        doc = "<KalvoVantDesignerProject/>";
+    return doc + QByteArray(size - doc.size(), ' ');
+}
+
+// A package of exactly `size` bytes: a head whose one entry "project" is a
+// designer document, then that document.
+static QByteArray packageBytes(int size, char letter = 'S')
+{
+    for (int digits = 1;; ++digits) {
+        const QByteArray head = "SOH\nSOFAT\nproject|" + QByteArray(digits, '0') + "\nEOFAT\nEOH\n";
+        const QByteArray dataSize = QByteArray::number(size - head.size());
+        if (dataSize.size() == digits)
+            return QByteArray(head).replace(QByteArray(digits, '0'), dataSize)
+                + documentBytes(size - head.size(), letter);
+    }
+}
+
+// A package of `size` bytes whose chunks from offset 2048 on are all alike:
+// a short document and a picture whose bytes repeat every chunk.
+static QByteArray repeatingPackage(int size)
+{
+    const QByteArray doc = documentBytes(100, 'R');
+    QByteArray head = "SOH\nSOFAT\nproject|100\nicons/a.png|0000\nEOFAT\nEOH\n";
+    const int pictureSize = size - head.size() - doc.size();
+    head.replace("0000", QByteArray::number(pictureSize));
+    QByteArray bytes = head + doc;
+    while (bytes.size() < size)
+        bytes += char((bytes.size() % 2048) * 7 % 251);
+    return bytes;
+}
+
+static QByteArray swapped(const QByteArray &bytes, int a, int b, int size)
+{
+    QByteArray result = bytes;
+    result.replace(a, size, bytes.mid(b, size));
+    result.replace(b, size, bytes.mid(a, size));
+    return result;
 }
 
 void TestProjectClient::init()
@@ -124,6 +177,14 @@ bool TestProjectClient::serve(const QByteArray &bytes, int announced, int copies
     return true;
 }
 
+void TestProjectClient::reply(const QByteArray &asked, const QByteArray &bytes, int copies)
+{
+    const QByteArray answer =
+        asked == "START" ? "Haus=" + QByteArray::number(bytes.size()) : bytes.mid(asked.toInt(), 2048);
+    for (int i = 0; i < copies; ++i)
+        m_designer->send(answer, DialogSelectProject::clientPort);
+}
+
 QByteArray TestProjectClient::stored(const QString &name) const
 {
     QFile f(m_dir->filePath("projects/" + name));
@@ -150,8 +211,10 @@ void TestProjectClient::startDownload()
         m_dialog.reset(new DialogSelectProject(nullptr, m_dir->path()));
     m_dialog->findChild<QLineEdit *>("lineEditHost")->setText("127.0.0.1");
     m_dialog->findChild<QLineEdit *>("lineEditPort")->setText(QString::number(m_designer->port()));
+    // Requests are repeated only when a test says so (repeatRequest()).
+    m_dialog->setRepeatInterval(24 * 3600 * 1000);
     QVERIFY(waitForFreePort(DialogSelectProject::clientPort));
-    m_dialog->findChild<QPushButton *>("pushButtonDownload")->click();
+    button()->click();
 }
 
 QByteArray TestProjectClient::request()
@@ -300,8 +363,13 @@ void TestProjectClient::failedTransfersKeepTheStoredPackage_data()
     const QByteArray package = packageBytes(5000);
     QTest::newRow("announces more than it sends") << package.left(3000) << 5000 << 1;
     QTest::newRow("every chunk twice") << package << 5000 << 2;
+    QTest::newRow("every chunk twice, whole chunks") << packageBytes(6144) << 6144 << 2;
     QTest::newRow("chunk past the announced size") << package << 100 << 1;
     QTest::newRow("no package") << patternBytes(3000) << 3000 << 1;
+    const QByteArray swappedChunks = swapped(packageBytes(6500), 2048, 4096, 2048);
+    QTest::newRow("two chunks swapped") << swappedChunks << swappedChunks.size() << 1;
+    const QByteArray noTable = "SOH\nEOH\n" + patternBytes(3000);
+    QTest::newRow("head without a table") << noTable << noTable.size() << 1;
 }
 
 void TestProjectClient::failedTransfersKeepTheStoredPackage()
@@ -323,6 +391,7 @@ void TestProjectClient::failedTransfersKeepTheStoredPackage()
     QCOMPARE(projectFiles(), QStringList{"Haus.kvod"});
     QCOMPARE(modal.last().className, QString("QMessageBox"));
     QCOMPARE(modal.last().text, QString("Herunterladen fehlgeschlagen!"));
+    QVERIFY(button()->isEnabled());
 }
 
 void TestProjectClient::emptyChunkStopsTheTransfer()
@@ -344,7 +413,7 @@ void TestProjectClient::emptyChunkStopsTheTransfer()
 
     // A new download starts afresh.
     const QByteArray package = packageBytes(70);
-    m_dialog->findChild<QPushButton *>("pushButtonDownload")->click();
+    button()->click();
     QCOMPARE(request(), QByteArray("START"));
     m_designer->send("Haus=70", DialogSelectProject::clientPort);
     QCOMPARE(request(), QByteArray("0"));
@@ -365,6 +434,152 @@ void TestProjectClient::targetThatCannotBeOpened()
     QVERIFY(QFileInfo(m_dir->filePath("projects/Haus.kvod")).isDir());
     QCOMPARE(projectFiles(), QStringList{"Haus.kvod"});
     QCOMPARE(rows(), QStringList());
+}
+
+void TestProjectClient::lostRepliesAreAskedForAgain_data()
+{
+    // The first reply to `lost` does not come; with `late` it comes after
+    // all, once the request has gone out again, and just before the answer
+    // to the repeated request.
+    QTest::addColumn<QByteArray>("lost");
+    QTest::addColumn<bool>("late");
+
+    QTest::newRow("chunk reply lost") << QByteArray("4096") << false;
+    QTest::newRow("chunk reply late") << QByteArray("4096") << true;
+    QTest::newRow("first chunk reply late") << QByteArray("0") << true;
+    QTest::newRow("start reply lost") << QByteArray("START") << false;
+    QTest::newRow("start reply late") << QByteArray("START") << true;
+}
+
+void TestProjectClient::lostRepliesAreAskedForAgain()
+{
+    QFETCH(QByteArray, lost);
+    QFETCH(bool, late);
+    store("Haus.kvod", packageBytes(7000, 'o'));
+    const QByteArray package = packageBytes(9000);
+    ModalHelper modal;
+    startDownload();
+    QByteArray asked;
+    do {
+        asked = request();
+        QVERIFY(!asked.isEmpty());
+        if (asked == lost) {
+            if (lost == "4096")
+                QCOMPARE(m_dialog->findChild<QProgressBar *>("progressBarState")->value(), 45);
+            lost.clear();
+            m_dialog->repeatRequest();
+            QCOMPARE(request(), asked);
+            reply(asked, package, late ? 2 : 1);
+        } else {
+            reply(asked, package);
+        }
+    } while (asked != "8192");
+    QTRY_COMPARE(rows(), QStringList({"Haus.kvod", "Haus.kvod"}));
+    QCOMPARE(stored("Haus.kvod"), package);
+    QCOMPARE(projectFiles(), QStringList{"Haus.kvod"});
+    QVERIFY(!m_designer->socket.hasPendingDatagrams());
+    QCOMPARE(modal.count(), 0);
+}
+
+void TestProjectClient::chunkLikeARepeatedOne()
+{
+    // The reply to 2048 came only to the repeated request, and the reply to
+    // 4096 holds the same bytes: the dialog cannot tell it from a late copy
+    // and drops it, and takes it when it comes to the repeated request.
+    const QByteArray package = repeatingPackage(7000);
+    startDownload();
+    QCOMPARE(request(), QByteArray("START"));
+    reply("START", package);
+    QCOMPARE(request(), QByteArray("0"));
+    reply("0", package);
+    QCOMPARE(request(), QByteArray("2048"));
+    m_dialog->repeatRequest();
+    QCOMPARE(request(), QByteArray("2048"));
+    reply("2048", package);
+    QCOMPARE(request(), QByteArray("4096"));
+    QVERIFY(dialogReads(package.mid(4096, 2048)));
+    QVERIFY(!m_designer->socket.hasPendingDatagrams());
+    m_dialog->repeatRequest();
+    QCOMPARE(request(), QByteArray("4096"));
+    reply("4096", package);
+    QCOMPARE(request(), QByteArray("6144"));
+    reply("6144", package);
+    QTRY_COMPARE(rows(), QStringList({"Haus.kvod"}));
+    QCOMPARE(stored("Haus.kvod"), package);
+}
+
+void TestProjectClient::silentDesigner_data()
+{
+    // The designer answers every request until `silentAt`, then none.
+    QTest::addColumn<QByteArray>("silentAt");
+
+    QTest::newRow("no start reply") << QByteArray("START");
+    QTest::newRow("no chunk reply") << QByteArray("2048");
+}
+
+void TestProjectClient::silentDesigner()
+{
+    QFETCH(QByteArray, silentAt);
+    const QByteArray before = packageBytes(7000, 'o');
+    store("Haus.kvod", before);
+    const QByteArray package = packageBytes(5000);
+    ModalHelper modal;
+    startDownload();
+    for (QByteArray asked = request(); asked != silentAt; asked = request()) {
+        QVERIFY(!asked.isEmpty());
+        reply(asked, package);
+    }
+    for (int i = 0; i < ProjectDownload::maxRepeats; ++i) {
+        m_dialog->repeatRequest();
+        QCOMPARE(request(), silentAt);
+    }
+    QVERIFY(!button()->isEnabled());
+    m_dialog->repeatRequest();
+    QVERIFY(modal.waitFor(1));
+    QCOMPARE(modal.last().text, QString("Herunterladen fehlgeschlagen!"));
+    QVERIFY(!m_designer->socket.hasPendingDatagrams());
+    QCOMPARE(stored("Haus.kvod"), before);
+    QCOMPARE(projectFiles(), QStringList{"Haus.kvod"});
+    QVERIFY(button()->isEnabled());
+    // A late reply now starts nothing.
+    QVERIFY(dialogReads("Haus=5000"));
+    QVERIFY(!m_designer->socket.hasPendingDatagrams());
+}
+
+void TestProjectClient::repeatTimerRuns()
+{
+    // The dialog's own timer repeats the request and gives up.
+    ModalHelper modal;
+    startDownload();
+    m_dialog->setRepeatInterval(1);
+    QVERIFY(modal.waitFor(1));
+    QCOMPARE(modal.last().text, QString("Herunterladen fehlgeschlagen!"));
+    QList<QByteArray> asked;
+    while (m_designer->socket.hasPendingDatagrams())
+        asked << request();
+    QCOMPARE(asked, QVector<QByteArray>(ProjectDownload::maxRepeats + 1, "START").toList());
+}
+
+void TestProjectClient::oneDownloadAtATime()
+{
+    // A second press would send a second "START", whose reply would arrive
+    // where the first chunk is awaited.
+    ModalHelper modal;
+    const QByteArray package = packageBytes(5000);
+    startDownload();
+    QCOMPARE(request(), QByteArray("START"));
+    button()->click();
+    QVERIFY(!m_designer->socket.hasPendingDatagrams());
+    reply("START", package);
+    QCOMPARE(request(), QByteArray("0"));
+    button()->click();
+    m_dialog->on_pushButtonDownload_clicked();
+    QVERIFY(!m_designer->socket.hasPendingDatagrams());
+    reply("0", package);
+    QVERIFY(serve(package, package.size(), 1, [this, &modal] { return modal.count() > 0 || !rows().isEmpty(); }));
+    QCOMPARE(rows(), QStringList{"Haus.kvod"});
+    QCOMPARE(stored("Haus.kvod"), package);
+    QVERIFY(button()->isEnabled());
 }
 
 QTEST_MAIN(TestProjectClient)
