@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (int round = 0; round < 2; ++round) { // the second response meets the first one's fields
         reader.begin();
         qint64 received = 0;
-        for (int pos = 0; pos < bytes.size() && !reader.complete() && !reader.headerTooLong(); pos += step) {
+        for (int pos = 0; pos < bytes.size() && !reader.complete() && !reader.headerTooLong() && !reader.bodyTooLong();
+             pos += step) {
             received += reader.feed(bytes.mid(pos, step)).size();
             QString field;
             QString name;

@@ -4,6 +4,9 @@
 # from its seed folder fuzz/corpus/<target>/ if any. Up to FUZZ_JOBS targets
 # (default: half the cores) run at once. A crash or a leak fails the run and
 # leaves its input in build-fuzz/fuzz-artifacts/<target>/.
+# Targets that start the GUI are marked by a file fuzz-bin/<target>.gui
+# (option GUI of kalvo_fuzz_target in fuzz/CMakeLists.txt); only they run
+# with full stacks, which the toolkit's leak suppressions need.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$here/build-fuzz
@@ -17,6 +20,7 @@ cmake --build "$build" --target fuzz -j"$(nproc)"
 
 targets=()
 for target in "$build"/fuzz-bin/*; do
+  case "$target" in *.gui) continue ;; esac
   [ -f "$target" ] && [ -x "$target" ] && targets+=("$target")
 done
 if [ ${#targets[@]} -eq 0 ]; then
@@ -40,13 +44,11 @@ fuzz_one() {
   local corpus=("$work/corpus")
   mkdir -p "$work/corpus" "$work/tmp" "$build/fuzz-artifacts/$name"
   [ -d "$here/fuzz/corpus/$name" ] && corpus+=("$here/fuzz/corpus/$name")
-  # The toolkit's leaks in scripts/lsan.supp are known by frames that only
-  # full stacks show; they cost speed, so only targets that use the GUI
-  # libraries get them.
+  # The toolkit's leaks from starting the GUI are known in scripts/lsan.supp
+  # by frames that only full stacks show; they cost speed, so only targets
+  # marked as starting the GUI get them.
   local unwind=1
-  case "$(ldd "$target" 2>/dev/null)" in
-  *libQt5Gui* | *libQt5WebKit*) unwind=0 ;;
-  esac
+  [ -f "$target.gui" ] && unwind=0
   (cd "$work" && TMPDIR="$work/tmp" ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=$unwind" \
     "$target" -max_total_time="$seconds" \
     -artifact_prefix="$build/fuzz-artifacts/$name/" "${corpus[@]}") >"$logs/$name.log" 2>&1 || rc=$?

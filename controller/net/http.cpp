@@ -128,6 +128,11 @@ void Http::TcpReadyRead()
         fail(QStringLiteral("response header too long"));
         return;
     }
+    if (reader.bodyTooLong()) {
+        responseBody.clear();
+        fail(QStringLiteral("response body too long"));
+        return;
+    }
     if (!hadHeader && reader.headerDone())
         storeCookie();
     handleBody(body);

@@ -16,12 +16,16 @@ void HttpResponseReader::clear()
     m_lengthKnown = false;
     m_headerDone = false;
     m_headerTooLong = false;
+    m_bodyTooLong = false;
+    m_received = 0;
     cookiePending = false;
 }
 
 QByteArray HttpResponseReader::feed(const QByteArray &data)
 {
     QByteArray body;
+    if (m_bodyTooLong)
+        return body;
     if (m_headerDone) {
         body = data;
     } else {
@@ -46,14 +50,21 @@ QByteArray HttpResponseReader::feed(const QByteArray &data)
             const qint64 length = m_headers.value(QStringLiteral("content-length")).toLongLong(&ok);
             m_lengthKnown = ok && length >= 0;
             m_remaining = m_lengthKnown ? length : -1;
+            m_bodyTooLong = m_lengthKnown && length > maxBodyBytes;
         }
     }
     if (m_lengthKnown) {
         // Bytes past the announced length belong to no response.
         if (body.size() > m_remaining)
             body.truncate(int(m_remaining));
-        m_remaining -= body.size();
     }
+    if (m_bodyTooLong || m_received + body.size() > maxBodyBytes) {
+        m_bodyTooLong = true;
+        return QByteArray();
+    }
+    m_received += body.size();
+    if (m_lengthKnown)
+        m_remaining -= body.size();
     return body;
 }
 

@@ -13,6 +13,9 @@ public:
     // A header that has not ended after this many bytes belongs to no server
     // we talk to; it would otherwise grow with every read.
     static constexpr int maxHeaderBytes = 64 * 1024;
+    // Port lists, upload answers and XML-RPC answers are a few kilobytes; a
+    // longer body is no answer we asked for and would be kept whole in memory.
+    static constexpr qint64 maxBodyBytes = 16 * 1024 * 1024;
 
     // Starts a new response. Header fields of earlier responses stay (later
     // ones replace them by name), except the body length.
@@ -26,6 +29,9 @@ public:
     bool headerDone() const { return m_headerDone; }
     // The header grew past maxHeaderBytes without ending.
     bool headerTooLong() const { return m_headerTooLong; }
+    // The announced length, or the body received without one, passed
+    // maxBodyBytes; no body bytes are handed out from then on.
+    bool bodyTooLong() const { return m_bodyTooLong; }
     bool lengthKnown() const { return m_lengthKnown; }
     qint64 remaining() const { return m_remaining; }
     // The announced body length has arrived.
@@ -50,6 +56,8 @@ private:
     bool cookiePending = false;
     bool m_headerDone = false;
     bool m_headerTooLong = false;
+    bool m_bodyTooLong = false;
+    qint64 m_received = 0; // body bytes handed out for this response
     bool m_lengthKnown = false;
     qint64 m_remaining = -1; // body bytes still expected; -1: until the server closes
 };

@@ -110,6 +110,7 @@ RPCClient::RPCClient(QTcpSocket *socket, QObject *parent) : QObject(parent), soc
 {
     connect(socket, &QTcpSocket::disconnected, this, &RPCClient::clientDisconn);
     connect(socket, &QTcpSocket::readyRead, this, &RPCClient::read);
+    socket->setReadBufferSize(maxHeaderLineBytes);
 }
 
 RPCClient::~RPCClient()
@@ -156,8 +157,13 @@ void RPCClient::read()
         return;
     while (!headerDone && socket->canReadLine())
         headerDone = !readHeaderLine(socket->readLine(), &header);
-    if (!headerDone)
+    if (!headerDone) {
+        if (socket->bytesAvailable() >= maxHeaderLineBytes) {
+            debug(QStringLiteral("HM-RPC: header line without end"));
+            socket->abort(); // the disconnect lets the client go
+        }
         return;
+    }
     body += socket->readAll();
     const int expected = bodyLength(header);
     if (body.size() < expected)

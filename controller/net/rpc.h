@@ -23,6 +23,10 @@ class RPCClient : public QObject
 {
     Q_OBJECT
 public:
+    // Header lines of the central's requests are short. A longer one would
+    // only grow the read buffer: the connection is dropped instead.
+    static constexpr qint64 maxHeaderLineBytes = 64 * 1024;
+
     RPCClient(QTcpSocket *socket, QObject *parent);
     ~RPCClient() override;
 

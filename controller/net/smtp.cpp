@@ -38,6 +38,9 @@ QString transparentBody(const QString &text)
 
 const char *const ehloLine = "EHLO Kalvo-VANT";
 
+// Ticks from a failed attempt to the next one.
+constexpr int retryTicks = 60;
+
 } // namespace
 
 SMTP::SMTP(QObject *parent) : QObject(parent)
@@ -80,6 +83,7 @@ void SMTP::sendMail(QString host, int port, QString user, QString password, ENCR
     qDebug() << "SMTP tcp connect";
     delete m_socket; // a second sendMail on the same object starts over
     m_socket = new QSslSocket(this);
+    m_socket->setReadBufferSize(maxLineBytes);
     connect(m_socket, &QSslSocket::encrypted, this, &SMTP::onEncrypted, Qt::DirectConnection);
     connect(m_socket, &QSslSocket::connected, this, &SMTP::onClientConnected, Qt::DirectConnection);
     connect(m_socket, &QSslSocket::readyRead, this, &SMTP::onReadData, Qt::DirectConnection);
@@ -159,6 +163,13 @@ void SMTP::onReadData()
             return;
         }
         step();
+    }
+    if (m_socket && m_socket->bytesAvailable() >= maxLineBytes) {
+        qDebug() << "SMTP reply line without end";
+        // The next tick deletes the closed socket; the countdown starts the next attempt.
+        m_socket->abort();
+        m_status = StatusTimeout;
+        m_countdown = retryTicks;
     }
 }
 
@@ -274,7 +285,7 @@ void SMTP::onTimer()
             } else {
                 sendMail(m_host, m_port, m_user, m_password, m_type, m_to, m_from, m_subject, m_text);
             }
-            m_countdown = 60;
+            m_countdown = retryTicks;
         }
     }
     qDebug() << "SMTP TIMER2";

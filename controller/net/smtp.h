@@ -20,6 +20,10 @@ public:
 
     enum Status { StatusIdle = 0, StatusConnecting = 1, StatusConnected = 2, StatusSent = 3, StatusTimeout = 1001 };
 
+    // Reply lines of a mail server are a few hundred bytes. A longer one
+    // would only grow the read buffer: the attempt ends as a timed-out one.
+    static constexpr qint64 maxLineBytes = 64 * 1024;
+
     explicit SMTP(QObject *parent = nullptr);
     ~SMTP() override;
 

@@ -38,6 +38,7 @@ private slots:
     void cleanup();
     void dialogue();
     void refusedLoginWaitsAndStartsOver();
+    void lineWithoutEndEndsTheAttempt();
     void deliversMail_data();
     void deliversMail();
     void failedAttemptEndsInTimeout_data();
@@ -160,6 +161,32 @@ void TestSmtp::refusedLoginWaitsAndStartsOver()
     QTcpSocket *again = acceptClient(server);
     QVERIFY(again);
     QCOMPARE(smtp.status() == 1 || smtp.status() == 2, true);
+    again->write("220 hi\r\n");
+    QCOMPARE(nextLine(again), QByteArray("EHLO Kalvo-VANT"));
+}
+
+void TestSmtp::lineWithoutEndEndsTheAttempt()
+{
+    SMTP::setTickInterval(24 * 3600 * 1000); // the test gives the ticks itself
+    DebugCapture capture;
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    SMTP smtp;
+    smtp.sendMail("127.0.0.1", server.serverPort(), "user", "secret", SMTP::ENCRYP_NONE, "to@example.org",
+                  "from@example.org", "s", "t");
+    QTcpSocket *peer = acceptClient(server);
+    QVERIFY(peer);
+    peer->write("220 hi\r\n");
+    QCOMPARE(nextLine(peer), QByteArray("EHLO Kalvo-VANT"));
+    peer->write(QByteArray(SMTP::maxLineBytes + 100, '2'));
+    QTRY_COMPARE(peer->state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(smtp.status(), 1001);
+    QVERIFY(!capture.messages().filter("SMTP reply line without end").isEmpty());
+    // As after a time-out, the next attempt comes sixty ticks later.
+    for (int tick = 0; tick < 60; ++tick)
+        QMetaObject::invokeMethod(&smtp, "onTimer");
+    QTcpSocket *again = acceptClient(server);
+    QVERIFY(again);
     again->write("220 hi\r\n");
     QCOMPARE(nextLine(again), QByteArray("EHLO Kalvo-VANT"));
 }

@@ -201,6 +201,15 @@ void TestHttp::responses_data()
                                     << "Disconnected [";
     QTest::newRow("header without end") << FakeHttpReply::raw({QByteArray(70000, 'h')}, false) << int(Http::Failed)
                                         << QByteArray() << "Disconnected [response header too long]";
+    const int bound = int(HttpResponseReader::maxBodyBytes);
+    QTest::newRow("length at the bound") << FakeHttpReply::text(QByteArray(bound, 'b')) << int(Http::Done)
+                                         << QByteArray(bound, 'b') << "";
+    QTest::newRow("length beyond the bound")
+        << FakeHttpReply::raw({"HTTP/1.0 200 OK\r\nContent-Length: 100000000000\r\n\r\nabc"}, false)
+        << int(Http::Failed) << QByteArray() << "Disconnected [response body too long]";
+    QTest::newRow("stream beyond the bound")
+        << FakeHttpReply::raw({"HTTP/1.0 200 OK\r\n\r\n", QByteArray(bound + 1, 's')}, false) << int(Http::Failed)
+        << QByteArray() << "Disconnected [response body too long]";
 }
 
 void TestHttp::responses()

@@ -155,6 +155,7 @@ private slots:
     void parseResponse();
     void callbackEvents();
     void callbackWithoutBody();
+    void callbackHeaderLineWithoutEndIsDropped();
     void callbackFromOtherHostIsClosed();
     void endedObjectLeavesTheList();
     void pythonCentral();
@@ -496,6 +497,22 @@ void TestRpc::callbackWithoutBody()
     // Not XML, another method: answered all the same.
     QCOMPARE(callBack(listenPort, otherMethodCall()), RPCClient::answerHead() + RPCClient::answerBody());
     QTRY_COMPARE(RPC::openClients(), 0);
+}
+
+void TestRpc::callbackHeaderLineWithoutEndIsDropped()
+{
+    RPC *rpc = link(2000, QStringLiteral("ABC"), 3, QStringLiteral("PRESS_SHORT"));
+    DebugCapture log;
+    const QByteArray line = "X-Long: " + QByteArray(RPCClient::maxHeaderLineBytes, 'h');
+    QCOMPARE(callBack(listenPort, "POST / HTTP/1.0\r\n" + line), QByteArray());
+    QVERIFY(log.contains(QStringLiteral("HM-RPC: header line without end")));
+    QTRY_COMPARE(RPC::openClients(), 0);
+    // The server takes the next request as before.
+    const QByteArray body = multicall(eventCall("ABC:3", "PRESS_SHORT", "<boolean>1</boolean>"));
+    QCOMPARE(callBack(listenPort, "POST / HTTP/1.0\r\nContent-Length: " + QByteArray::number(body.size())
+                                      + "\r\n\r\n" + body),
+             RPCClient::answerHead() + RPCClient::answerBody());
+    QCOMPARE(rpc->value(), QVariant(true));
 }
 
 void TestRpc::callbackFromOtherHostIsClosed()
