@@ -5,13 +5,11 @@
 #include "kvofat.h"
 #include "page.h"
 #include "picturefolders.h"
-#include "plainname.h"
 #include "projectdocument.h"
 #include "xmlutil.h"
 
 #include <QApplication>
 #include <QDebug>
-#include <QDir>
 #include <QDomDocument>
 #include <QErrorMessage>
 #include <QGuiApplication>
@@ -30,12 +28,6 @@ void showError(const QString &text)
     auto *box = new QErrorMessage;
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->showMessage(text);
-}
-
-bool recreate(const QString &folder)
-{
-    QDir(folder).removeRecursively();
-    return QDir().mkpath(folder);
 }
 
 // The port number of a key part "OUT<n>"; false for anything else.
@@ -113,45 +105,13 @@ void MainWindow::on_pushButton_clicked()
     QApplication::closeAllWindows();
 }
 
-void MainWindow::unpackPictures(KVOFat &package, const QStringList &entries)
-{
-    const QString backgroundFolder = PictureFolders::backgroundProject();
-    const QString iconFolder = PictureFolders::iconsProject();
-    // The pictures of the project shown before are wiped, also when this
-    // package brings none.
-    if (!recreate(backgroundFolder) || !recreate(iconFolder))
-        return;
-
-    for (const QString &entry : entries) {
-        QString folder;
-        QString file = entry;
-        if (entry.startsWith(QLatin1String("icons/"))) {
-            folder = iconFolder;
-            file.remove(QStringLiteral("icons/"));
-        } else if (entry.startsWith(QLatin1String("background/"))) {
-            folder = backgroundFolder;
-            file.remove(QStringLiteral("background/"));
-        } else {
-            continue;
-        }
-        const QString target = folder + QLatin1Char('/') + file;
-        qDebug() << (folder == iconFolder ? "Create Project Icon: " : "Create Project background: ") << target;
-        if (isPlainFileName(file) && package.extract(entry, target))
-            continue;
-        QMessageBox box;
-        box.setText(QStringLiteral("Die Datei \"") + entry
-                    + QStringLiteral("\" kann nicht aus dem Package entpackt werden!"));
-        box.exec();
-    }
-}
-
 bool MainWindow::open(QString path)
 {
     // A package whose document cannot be read is refused before anything of
     // the window or the picture folders changes.
     KVOFat package(nullptr);
     QDomDocument doc(QStringLiteral("KalvoVantDesignerFile"));
-    if (!package.open(path, false) || !ProjectDocument::read(package.read(QStringLiteral("project")), &doc)) {
+    if (!package.open(path, false) || !ProjectDocument::readPackage(package, &doc)) {
         showError(QString::fromUtf8("Datei kann nicht geöffnet werden!"));
         return false;
     }
@@ -163,9 +123,12 @@ bool MainWindow::open(QString path)
                   + QString::fromUtf8("\"\n\nEinige Funktionen können sich verändert haben!"));
     }
 
-    QStringList entries;
-    package.listEntries(&entries);
-    unpackPictures(package, entries);
+    const QStringList refused = PictureFolders::unpackProject(package);
+    if (!refused.isEmpty()) {
+        QMessageBox box;
+        box.setText(PictureFolders::unpackFailureText(refused));
+        box.exec();
+    }
 
     const QDomElement root = doc.documentElement();
     const QDomNodeList top = root.childNodes();
@@ -213,6 +176,7 @@ bool MainWindow::open(QString path)
         page->lockItems();
         page->hide();
     }
+    Page::giveUniqueIds(pages);
     doc.clear();
 
     for (Page *page : qAsConst(pages)) {
@@ -258,10 +222,12 @@ void MainWindow::onChangePort(QString portName)
             return;
         for (Page *page : qAsConst(pages))
             page->hide();
+        // Ids are unique once open; the first page of an id is the one shown.
         for (Page *page : qAsConst(pages)) {
             if (page->toolTip() == parts.at(1)) {
                 page->show();
                 page->setSceneSize(1.0, pagex, pagey);
+                break;
             }
         }
     }

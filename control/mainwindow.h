@@ -54,7 +54,6 @@ private:
         QWidget *centralWidget;
         QPushButton *pushButton;
     };
-    void unpackPictures(class KVOFat &package, const QStringList &entries);
 
     Form *form;
     QList<Page *> pages;

@@ -8,13 +8,11 @@
 #include "modules.h"
 #include "page.h"
 #include "picturefolders.h"
-#include "plainname.h"
 #include "projectdocument.h"
 #include "xmlutil.h"
 
 #include <QDateTime>
 #include <QDebug>
-#include <QDir>
 #include <QDomDocument>
 #include <QFile>
 #include <QFileDialog>
@@ -39,54 +37,13 @@ bool MainWindow::openProject()
     return open(path);
 }
 
-namespace {
-
-// Unpacks the pictures of the package, in table order: "icons/<file>" into
-// the project icon folder, "background/<file>" into the project background
-// folder. Names that are not plain file names never reach a path.
-void extractPictures(KVOFat &fat, const QStringList &entries)
-{
-    for (const QString &entry : entries) {
-        QString prefix;
-        QString folder;
-        const char *debugText = nullptr;
-        if (entry.startsWith(QLatin1String("icons/"))) {
-            prefix = QStringLiteral("icons/");
-            folder = PictureFolders::iconsProject();
-            debugText = "Create Project Icon: ";
-        } else if (entry.startsWith(QLatin1String("background/"))) {
-            prefix = QStringLiteral("background/");
-            folder = PictureFolders::backgroundProject();
-            debugText = "Create Project background: ";
-        } else {
-            continue;
-        }
-        const QString file = QString(entry).remove(prefix);
-        bool done = false;
-        if (isPlainFileName(file)) {
-            const QString dest = folder + QLatin1Char('/') + file;
-            qDebug().nospace() << debugText << dest;
-            done = fat.extract(entry, dest);
-        }
-        if (!done) {
-            QMessageBox box(QMessageBox::NoIcon, QString(),
-                            QStringLiteral("Die Datei \"") + entry
-                                + QStringLiteral("\" kann nicht aus dem Package entpackt werden!"),
-                            QMessageBox::Ok);
-            box.exec();
-        }
-    }
-}
-
-} // namespace
-
 bool MainWindow::open(const QString &path)
 {
     // A package whose document cannot be read is refused before the window
     // or the picture folders change.
     KVOFat fat(nullptr);
     QDomDocument doc;
-    if (!fat.open(path, false) || !ProjectDocument::read(fat.read(QStringLiteral("project")), &doc)) {
+    if (!fat.open(path, false) || !ProjectDocument::readPackage(fat, &doc)) {
         showDesignerError(QStringLiteral("Datei kann nicht geöffnet werden!"));
         return false;
     }
@@ -99,14 +56,11 @@ bool MainWindow::open(const QString &path)
                           + QStringLiteral("\"\n\nEinige Funktionen können sich verändert haben!"));
     }
 
-    QStringList entries;
-    fat.listEntries(&entries);
-    QDir(PictureFolders::backgroundProject()).removeRecursively();
-    if (QDir().mkpath(PictureFolders::backgroundProject())) {
-        QDir(PictureFolders::iconsProject()).removeRecursively();
-        if (QDir().mkpath(PictureFolders::iconsProject())) {
-            extractPictures(fat, entries);
-        }
+    const QStringList refused = PictureFolders::unpackProject(fat);
+    if (!refused.isEmpty()) {
+        QMessageBox box(QMessageBox::NoIcon, QString(), PictureFolders::unpackFailureText(refused),
+                        QMessageBox::Ok);
+        box.exec();
     }
 
     const QDomNodeList root = doc.documentElement().childNodes();
@@ -151,6 +105,7 @@ bool MainWindow::open(const QString &path)
         page->addItemsFromXml(findElement(fields, QStringLiteral("components")));
         page->clearSelection();
     }
+    Page::giveUniqueIds(pages);
 
     doc.clear();
     ready = true;
@@ -218,6 +173,14 @@ static QStringList unpackedPictures(const QList<Page *> &pages, const QStringLis
     return missing;
 }
 
+// A picture's source path as the used-files list names it: relative to the
+// program folder.
+static QString pictureName(const QString &source)
+{
+    const QString folder = PictureFolders::programDir() + QLatin1Char('/');
+    return source.startsWith(folder) ? source.mid(folder.size()) : source;
+}
+
 bool MainWindow::save(const QString &path, bool temporary)
 {
     // The package is written under a second name and takes the place of the
@@ -280,8 +243,12 @@ bool MainWindow::save(const QString &path, bool temporary)
     } else {
         QFile::remove(partPath);
         setWindowTitle(titleBefore);
-        showDesignerError(QStringLiteral("Die Datei \"") + path
-                          + QStringLiteral("\" konnte nicht gespeichert werden!"));
+        QString text = QStringLiteral("Die Datei \"") + path + QStringLiteral("\" konnte nicht gespeichert werden!");
+        const int failed = writer->failedEntry();
+        if (failed >= 0 && failed < fat.entries().size())
+            text += QStringLiteral("\nDieses Bild kann nicht gelesen werden: ")
+                    + pictureName(fat.entries().at(failed)->sourcePath);
+        showDesignerError(text);
     }
     return ok;
 }

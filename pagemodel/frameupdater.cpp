@@ -188,7 +188,7 @@ QStringList FrameUpdater::usedPictures() const
 {
     QStringList names;
     for (const PictureRecord *record : {&image_active, &image_inactive, &image_unknown}) {
-        const QString name = listedName(*record);
+        const QString name = usedPictureName(QStringLiteral("icons"), record->file);
         if (!name.isEmpty())
             names.append(name);
     }

@@ -30,7 +30,7 @@ public:
 
     virtual void save(QDomDocument doc, QDomElement component, QStringList *files);
     // The pictures the item uses, named as save() lists them for the package
-    // whether or not they can be found.
+    // whether or not they can be found or packed (a name with a folder in it).
     QStringList usedPictures() const;
     virtual void refresh();
     void load(const QDomNode &component);

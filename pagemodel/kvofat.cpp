@@ -51,6 +51,12 @@ bool KVOFatThread::writeBytes(const QByteArray &bytes)
     return true;
 }
 
+void KVOFatThread::sourceFailed(int entry)
+{
+    m_failedEntry = entry;
+    m_failed = true;
+}
+
 void KVOFatThread::pause()
 {
     msleep(10);
@@ -62,6 +68,7 @@ void KVOFatThread::run()
 {
     m_failed = false;
     m_error = 0;
+    m_failedEntry = -1;
     m_progress = 0;
 
     if (!m_file->isOpen() || !m_file->isWritable() || !m_file->seek(0)) {
@@ -109,7 +116,7 @@ void KVOFatThread::run()
         qint64 size = entry->fromText ? entry->text.size() : QFileInfo(entry->sourcePath).size();
         if (size > INT_MAX) {
             qDebug() << "entry too large for a package:" << entry->name;
-            m_failed = true;
+            sourceFailed(i);
             return finish();
         }
         entry->size = int(size);
@@ -140,7 +147,7 @@ void KVOFatThread::run()
             QFile source(entry->sourcePath);
             if (!source.open(QIODevice::ReadOnly)) {
                 qDebug() << "cannot read" << entry->sourcePath;
-                m_failed = true;
+                sourceFailed(i);
                 return finish();
             }
             pause();
@@ -153,7 +160,7 @@ void KVOFatThread::run()
                 const QByteArray chunk = source.read(qMin<qint64>(ChunkSize, remaining));
                 if (chunk.isEmpty() && remaining > 0) {
                     qDebug() << "source ended early:" << entry->sourcePath;
-                    m_failed = true;
+                    sourceFailed(i);
                     return finish();
                 }
                 if (!writeBytes(chunk))
@@ -192,6 +199,7 @@ void KVOFat::clear()
 {
     qDeleteAll(m_entries);
     m_entries.clear();
+    m_byName.clear();
     m_header.clear();
     m_dataStart = 0;
 }
@@ -250,6 +258,7 @@ bool KVOFat::readHeader()
                     entry->size = size;
                     entry->offset = int(sum);
                     m_entries.append(entry);
+                    m_byName[entry->name].append(entry);
                     sum += size;
                 }
             }
@@ -280,14 +289,26 @@ bool KVOFat::listEntries(QStringList *names) const
     return true;
 }
 
+QVector<const KVOFatEntry *> KVOFat::entriesNamed(const QString &name) const
+{
+    return m_byName.value(name);
+}
+
+qint64 KVOFat::announcedSize(const QString &name) const
+{
+    qint64 sum = 0;
+    for (const KVOFatEntry *entry : entriesNamed(name))
+        sum += entry->size;
+    return sum;
+}
+
 QByteArray KVOFat::read(const QString &name)
 {
     QByteArray result;
     if (m_writeMode || !m_file.isOpen())
         return result;
-    for (const KVOFatEntry *entry : qAsConst(m_entries)) {
-        if (entry->name != name)
-            continue;
+    // Every entry of that name, in table order, one after the other.
+    for (const KVOFatEntry *entry : entriesNamed(name)) {
         if (!m_file.seek(qint64(m_dataStart) + entry->offset))
             continue;
         qint64 remaining = entry->size;
@@ -306,9 +327,8 @@ bool KVOFat::extract(const QString &name, const QString &destPath)
 {
     if (m_writeMode || !m_file.isOpen())
         return false;
-    for (const KVOFatEntry *entry : qAsConst(m_entries)) {
-        if (entry->name != name)
-            continue;
+    // The first entry of that name whose destination opens.
+    for (const KVOFatEntry *entry : entriesNamed(name)) {
         QFile dest(destPath);
         if (!dest.open(QIODevice::WriteOnly | QIODevice::Truncate))
             continue;

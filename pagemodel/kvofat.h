@@ -2,12 +2,14 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QThread>
+#include <QVector>
 #include <atomic>
 
 // One named entry of a package: queued for writing (text or file) or read from
@@ -39,6 +41,9 @@ public:
     bool failed() const { return m_failed.load(); }
     // 0, or 1 when the package file could not be positioned at its start.
     int error() const { return m_error.load(); }
+    // Valid once the progress is final: the index of the file entry whose
+    // source could not be read whole, or -1.
+    int failedEntry() const { return m_failedEntry.load(); }
 
     static constexpr quint8 Failed = 255;
 
@@ -48,6 +53,7 @@ protected:
 private:
     bool writeBytes(const QByteArray &bytes);
     void pause();
+    void sourceFailed(int entry);
 
     QList<KVOFatEntry *> *m_entries;
     QMap<QString, QString> *m_header;
@@ -55,6 +61,7 @@ private:
     std::atomic<bool> m_failed{false};
     std::atomic<quint8> m_progress{0};
     std::atomic<int> m_error{0};
+    std::atomic<int> m_failedEntry{-1};
 };
 
 // The .kvod project package: a text head ("SOH", sorted "key:value" lines,
@@ -71,6 +78,9 @@ public:
     QString header(const QString &key);
     bool listEntries(QStringList *names) const;
     QByteArray read(const QString &name);
+    // The bytes the table announces for name: the sum over all entries of
+    // that name, which is the most read() can return.
+    qint64 announcedSize(const QString &name) const;
     bool extract(const QString &name, const QString &destPath);
 
     bool setHeader(const QString &key, const QString &value);
@@ -90,12 +100,17 @@ public:
 
 private:
     void clear();
+    // The entries of name in table order; empty for a name no entry has.
+    QVector<const KVOFatEntry *> entriesNamed(const QString &name) const;
 
     bool m_writeMode = false;
     QFile m_file;
     QString m_path;
     QMap<QString, QString> m_header;
     QList<KVOFatEntry *> m_entries;
+    // Read entries by name, each list in table order: a package of many
+    // pictures is unpacked entry by entry, so a lookup must not walk the table.
+    QHash<QString, QVector<const KVOFatEntry *>> m_byName;
     KVOFatThread *m_writer = nullptr;
     int m_dataStart = 0;
 };

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QScrollBar>
+#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -91,6 +92,19 @@ Page::Page(QList<Module *> *modules, QList<Page *> *pages, QWidget *parent)
     m_name = QStringLiteral("Neue Seite");
     setToolTip(m_id);
     connect(m_scene, &QGraphicsScene::selectionChanged, this, &Page::selectionChanged);
+}
+
+void Page::giveUniqueIds(const QList<Page *> &pages)
+{
+    QSet<QString> seen;
+    for (Page *page : pages) {
+        if (page->m_id.isEmpty() || seen.contains(page->m_id)) {
+            // The fresh id is new to every page, those read after this one too.
+            page->m_id = newPageId(&pages);
+            page->setToolTip(page->m_id);
+        }
+        seen.insert(page->m_id);
+    }
 }
 
 Page::~Page()
@@ -197,7 +211,7 @@ QString Page::listedBackground() const
 QStringList Page::usedPictures() const
 {
     QStringList names;
-    const QString background = listedBackground();
+    const QString background = usedPictureName(QStringLiteral("background"), m_backgroundFile);
     if (!background.isEmpty())
         names.append(background);
     for (const Item *item : items()) {

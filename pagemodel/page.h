@@ -28,6 +28,10 @@ public:
     // The openers set the id read from a file, and the tool tip with it.
     QString id() const { return m_id; }
     void setId(const QString &id) { m_id = id; }
+    // After an open: a page whose id is empty or taken by a page before it
+    // gets a fresh id and tool tip, as a new page would, so a page link
+    // names one page. A link to a taken id keeps reaching the first page.
+    static void giveUniqueIds(const QList<Page *> &pages);
 
     QGraphicsScene *scene() const { return m_scene; }
     GraphicsView *view() { return &m_view; }
@@ -45,7 +49,7 @@ public:
     QList<Item *> addItemsFromXml(const QDomElement &components);
     void save(QDomDocument doc, QDomElement parent, QStringList *files);
     // The pictures of the page and its items, named as save() lists them for
-    // the package whether or not they can be found.
+    // the package whether or not they can be found or packed.
     QStringList usedPictures() const;
     // Adds the items of a copied selection (the text copyItem puts on the
     // clipboard) and selects them; nothing for a text that does not parse.

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+class KVOFat;
 
 // The picture folders of the page model, all under the program folder (the
 // folder of the executable): "/icons" with "/icons/project" for item pictures
@@ -22,4 +25,15 @@ public:
     // Copies a picture from a folder into its project sub-folder unless a file
     // of that name is there already. Only plain file names are copied.
     static bool copyToProject(const QString &folder, const QString &fileName);
+
+    // Empties both project folders and unpacks the package's pictures into
+    // them, in table order: "icons/<file>" into the icon folder,
+    // "background/<file>" into the background folder; other entries are
+    // passed over. Returns the picture entries that could not be unpacked
+    // (a name that is no plain file name, a file that cannot be written, an
+    // entry the package cuts short), in table order. Nothing is unpacked when
+    // a folder cannot be made again.
+    static QStringList unpackProject(KVOFat &package);
+    // The text of the one box that names the entries unpackProject refused.
+    static QString unpackFailureText(const QStringList &entries);
 };

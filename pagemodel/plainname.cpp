@@ -15,3 +15,11 @@ QString plainPictureName(const QString &name)
         bare.remove(0, 8);
     return isPlainFileName(bare) ? bare : QString();
 }
+
+QString usedPictureName(const QString &folder, const QString &name)
+{
+    QString bare = name;
+    if (bare.startsWith(QLatin1String("project/")))
+        bare.remove(0, 8);
+    return bare.isEmpty() ? QString() : folder + QStringLiteral("/project/") + bare;
+}

@@ -1,6 +1,7 @@
 #include "projectdocument.h"
 
 #include "boundedxml.h"
+#include "kvofat.h"
 
 #include <QDebug>
 
@@ -14,6 +15,19 @@ bool read(const QByteArray &entry, QDomDocument *doc)
         return true;
     doc->clear();
     return false;
+}
+
+bool readPackage(KVOFat &package, QDomDocument *doc)
+{
+    const QString name = QStringLiteral("project");
+    // read() returns at most what the table announces, so this bounds the read.
+    const qint64 size = package.announcedSize(name);
+    if (size > maxDocumentBytes) {
+        qDebug() << "project document of" << size << "bytes refused";
+        doc->clear();
+        return false;
+    }
+    return read(package.read(name), doc);
 }
 
 int bounded(int value, int low, int high, const char *what)

@@ -3,12 +3,14 @@
 #include "frameupdater.h"
 #include "kalvomsgclient.h"
 #include "mainwindow.h"
+#include "projectdocument.h"
 #include "modalhelper.h"
 #include "picturefiles.h"
 #include "viewerfixture.h"
 
 #include <QGraphicsView>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QtTest>
 #include <algorithm>
@@ -36,6 +38,10 @@ private slots:
     void picturesNoLargerThanShown();
     void stretchedPicturesLookTheSame();
     void projectWithoutPages();
+    void oneRefusedEntry();
+    void documentSizeBound_data();
+    void documentSizeBound();
+    void pageIdsMadeUnique();
     void exitButtonInTheCorner();
     void valuesReachEveryPage();
     void clickSendsTheOpposite();
@@ -352,10 +358,10 @@ void TestViewerWindow::entriesThatAreNotPlainNames()
     window.reset(new MainWindow);
     window->messagePort = 1;
     QVERIFY(window->open(file));
-    QCOMPARE(modal.count(), 2);
-    QCOMPARE(modal.seen().at(0).text,
-             QString("Die Datei \"icons/sub/lamp.png\" kann nicht aus dem Package entpackt werden!"));
-    QCOMPARE(modal.seen().at(1).text, QString("Die Datei \"icons/..\" kann nicht aus dem Package entpackt werden!"));
+    // One box names them all, before the window shows.
+    QCOMPARE(modal.count(), 1);
+    QCOMPARE(modal.seen().at(0).text, QString::fromUtf8("Diese Dateien können nicht aus dem Package entpackt werden:\n"
+                                                        "icons/sub/lamp.png\nicons/.."));
     QVERIFY(!modal.seen().at(0).hasParent);
     QCOMPARE(QDir(fx->viewerDir() + "/icons/project").entryList(QDir::Files), QStringList({"lamp.png"}));
     QCOMPARE(QDir(fx->viewerDir() + "/background/project").entryList(QDir::Files), QStringList({"hall.png"}));
@@ -461,6 +467,86 @@ void TestViewerWindow::stretchedPicturesLookTheSame()
     // The small item is drawn as it was scaled: exactly.
     const QRect small = places.at(1);
     QCOMPARE(shown.copy(small), expected.copy(small));
+}
+
+void TestViewerWindow::oneRefusedEntry()
+{
+    const QString file = fx->path("one.kvod");
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write("SOH\nVersion:2.01c\nSOFAT\nproject|27\nicons/sub/a.png|1\nEOFAT\nEOH\n<KalvoVantDesignerProject/>x");
+    out.close();
+    ModalHelper modal;
+    openWindow(file);
+    QCOMPARE(modal.count(), 1);
+    QCOMPARE(modal.seen().at(0).text, QString("Die Datei \"icons/sub/a.png\" kann nicht aus dem Package entpackt werden!"));
+}
+
+void TestViewerWindow::documentSizeBound_data()
+{
+    // The document's data is small; only the table's sizes vary.
+    QTest::addColumn<QList<qint64>>("sizes"); // of the "project" entries
+    QTest::addColumn<bool>("opens");
+    const qint64 bound = ProjectDocument::maxDocumentBytes;
+    QTest::newRow("at the bound") << QList<qint64>{bound} << true;
+    QTest::newRow("one byte over") << QList<qint64>{bound + 1} << false;
+    QTest::newRow("two entries over together") << QList<qint64>{bound, 1} << false;
+}
+
+void TestViewerWindow::documentSizeBound()
+{
+    QFETCH(QList<qint64>, sizes);
+    QFETCH(bool, opens);
+    const QString file = fx->path("big.kvod");
+    QByteArray head = "SOH\nVersion:2.01c\nSOFAT\nicons/new.png|3\n";
+    for (qint64 size : sizes)
+        head += "project|" + QByteArray::number(size) + '\n';
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(head + "EOFAT\nEOH\nnew<KalvoVantDesignerProject><pagex>320</pagex></KalvoVantDesignerProject>");
+    out.close();
+    QDir(fx->viewerDir()).mkpath("icons/project");
+    QFile(fx->viewerDir() + "/icons/project/keep.png").open(QIODevice::WriteOnly);
+
+    window.reset(new MainWindow);
+    window->messagePort = 1;
+    QCOMPARE(window->open(file), opens);
+    QCOMPARE(window->pageWidth(), opens ? 320 : 0);
+    QCOMPARE(window->messageClient() != nullptr, opens);
+    QCOMPARE(QFile::exists(fx->viewerDir() + "/icons/project/keep.png"), !opens);
+    QCOMPARE(ViewerFixture::errorTexts(),
+             opens ? QStringList() : QStringList({QString::fromUtf8("Datei kann nicht geöffnet werden!")}));
+}
+
+void TestViewerWindow::pageIdsMadeUnique()
+{
+    // Two pages of one id and two without: a link to the id shows one page,
+    // the first of that id.
+    fx->addPage("Eins", "SAME");
+    fx->addItem(fx->addPage("Zwei", "SAME"), 0, QString(), 10, 10, "SAME");
+    fx->addPage("Drei", "");
+    fx->addPage("Vier", "");
+    openWindow(saveProject());
+    const QList<Page *> pages = window->pageList();
+    QCOMPARE(pages.size(), 4);
+    QStringList ids;
+    for (Page *page : pages) {
+        ids << page->toolTip();
+        QCOMPARE(page->id(), page->toolTip());
+    }
+    QCOMPARE(ids.first(), QString("SAME"));
+    QCOMPARE(QSet<QString>(ids.begin(), ids.end()).size(), 4);
+    for (const QString &id : ids.mid(1))
+        QVERIFY2(QRegularExpression("^[A-Z0-9]{16}$").match(id).hasMatch(), qPrintable(id));
+
+    window->onChangePort("PAGE_" + pages.at(1)->items().at(0)->frame()->page_id);
+    QList<bool> visible;
+    for (Page *page : pages)
+        visible << !page->isHidden();
+    QCOMPARE(visible, QList<bool>({true, false, false, false}));
+    window->onChangePort("PAGE_");
+    QCOMPARE(pages.at(2)->isHidden(), true);
+    QCOMPARE(pages.at(3)->isHidden(), true);
 }
 
 void TestViewerWindow::projectWithoutPages()

@@ -11,12 +11,15 @@
 #include "page.h"
 #include "picturefiles.h"
 #include "picturefolders.h"
+#include "projectdocument.h"
 
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
 #include <QImage>
 #include <QMessageBox>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -74,6 +77,29 @@ QByteArray projectText(const QString &body)
         .toLatin1();
 }
 
+// A package written byte for byte, so that its head can announce sizes its
+// data does not hold: the given table lines, then the data.
+void writeRawPackage(const QString &path, const QByteArray &table, const QByteArray &data)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("SOH\nVersion:2.01c\nSOFAT\n" + table + "EOFAT\nEOH\n" + data);
+}
+
+// The ids of the pages in the package's document, in document order.
+QStringList documentPageIds(const QString &path)
+{
+    KVOFat fat;
+    QDomDocument doc;
+    if (!fat.open(path, false) || !doc.setContent(fat.read(QStringLiteral("project"))))
+        return {QStringLiteral("no document")};
+    QStringList ids;
+    const QDomNodeList pages = doc.documentElement().firstChildElement(QStringLiteral("Pages")).childNodes();
+    for (int i = 0; i < pages.count(); ++i)
+        ids << pages.at(i).firstChildElement(QStringLiteral("id")).text();
+    return ids;
+}
+
 QStringList entryNames(const QString &path)
 {
     KVOFat fat;
@@ -105,6 +131,8 @@ private slots:
     void emptyProject();
     void missingPicturesAreNamed();
     void picturesOverTheBudgetAreMissing();
+    void picturesInFoldersAreNamed_data();
+    void picturesInFoldersAreNamed();
     void temporarySaveKeepsName();
     void saveReplacesPackage();
     void saveCannotOpen_data();
@@ -118,6 +146,9 @@ private slots:
     void documentThatDoesNotRead_data();
     void documentThatDoesNotRead();
     void sizesBeyondTheBounds();
+    void documentSizeBound_data();
+    void documentSizeBound();
+    void pageIdsMadeUnique();
 
 private:
     QString path(const QString &name) const { return m_files->path() + QLatin1Char('/') + name; }
@@ -403,6 +434,42 @@ void TestDesignerProject::picturesOverTheBudgetAreMissing()
                                               "background/project/big.png\nicons/project/big.png"});
 }
 
+void TestDesignerProject::picturesInFoldersAreNamed_data()
+{
+    QTest::addColumn<QString>("icon");       // an item's active picture
+    QTest::addColumn<QString>("background"); // the page's background
+    QTest::addColumn<QString>("missing");    // the lines of the box after its heading
+    QTest::newRow("sub folder") << "sub/lamp.png" << "" << "icons/project/sub/lamp.png";
+    QTest::newRow("project and sub folder") << "project/sub/lamp.png" << "" << "icons/project/sub/lamp.png";
+    QTest::newRow("background in a sub folder") << "" << "sub/wall.png" << "background/project/sub/wall.png";
+    QTest::newRow("parent folder") << "../lamp.png" << "" << "icons/project/../lamp.png";
+}
+
+void TestDesignerProject::picturesInFoldersAreNamed()
+{
+    // The pictures are where their names lead, yet only plain file names
+    // are packed: the others must be named.
+    QFETCH(QString, icon);
+    QFETCH(QString, background);
+    QFETCH(QString, missing);
+    MainWindow w(true);
+    for (const QString &folder : {PictureFolders::iconsProject(), PictureFolders::backgroundProject()}) {
+        writePicture(folder + QStringLiteral("/sub/lamp.png"), Qt::yellow);
+        writePicture(folder + QStringLiteral("/sub/wall.png"), Qt::blue);
+    }
+    writePicture(PictureFolders::icons() + QStringLiteral("/lamp.png"), Qt::yellow);
+    w.on_menuPageAdd_triggered();
+    w.pages[0]->setBackground(background);
+    w.on_pushButtonAddPicture_clicked();
+    w.pages[0]->items()[0]->frame()->image_active.file = icon;
+    const QString file = path(QStringLiteral("Haus.kvod"));
+
+    QVERIFY(w.save(file, false));
+    QCOMPARE(entryNames(file), QStringList{"project"});
+    QCOMPARE(takeErrorMessages(),
+             QStringList{QStringLiteral("Diese Bilder wurden nicht gefunden und fehlen im Projekt:\n") + missing});
+}
+
 void TestDesignerProject::temporarySaveKeepsName()
 {
     MainWindow w(true);
@@ -471,9 +538,11 @@ void TestDesignerProject::failingSaveKeepsOldPackage()
     QCOMPARE(fileBytes(file), QByteArray("the previous package"));
     QVERIFY(!QFile::exists(file + QStringLiteral(".~part")));
     QCOMPARE(w.windowTitle(), QStringLiteral("Kalvo-VANT-Designer (Projekt  )"));
-    const QStringList errors = takeErrorMessages();
-    QCOMPARE(errors.size(), 1);
-    QVERIFY2(errors[0].contains(file), qPrintable(errors[0]));
+    // The message names the package and the picture that failed it.
+    QCOMPARE(takeErrorMessages(), QStringList{QStringLiteral("Die Datei \"") + file
+                                              + QStringLiteral("\" konnte nicht gespeichert werden!\n"
+                                                               "Dieses Bild kann nicht gelesen werden: "
+                                                               "icons/project/broken.png")});
 }
 
 void TestDesignerProject::versionNote_data()
@@ -524,10 +593,9 @@ void TestDesignerProject::extraction()
         QVERIFY(!seen.hasParent);
         texts << seen.text;
     }
-    // One box per refused entry, in table order.
-    QCOMPARE(texts, (QStringList{"Die Datei \"icons/sub/lamp.png\" kann nicht aus dem Package entpackt werden!",
-                                 "Die Datei \"background/../evil.png\" kann nicht aus dem Package entpackt werden!",
-                                 "Die Datei \"icons/\" kann nicht aus dem Package entpackt werden!"}));
+    // One box names every refused entry, in table order.
+    QCOMPARE(texts, QStringList{"Diese Dateien können nicht aus dem Package entpackt werden:\n"
+                                "icons/sub/lamp.png\nbackground/../evil.png\nicons/"});
     QCOMPARE(fileBytes(PictureFolders::iconsProject() + QStringLiteral("/lamp.png")), QByteArray("lamp"));
     QCOMPARE(fileBytes(PictureFolders::backgroundProject() + QStringLiteral("/wall.png")), QByteArray("wall"));
     QCOMPARE(QDir(PictureFolders::iconsProject()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
@@ -658,6 +726,68 @@ void TestDesignerProject::sizesBeyondTheBounds()
     QCOMPARE(QSize(items[0]->width(), items[0]->height()), QSize(9999, 480));
     QCOMPARE(QSize(items[1]->width(), items[1]->height()), QSize(1, 10000));
     QCOMPARE(items[1]->frame()->fontSize, 0);
+}
+
+void TestDesignerProject::documentSizeBound_data()
+{
+    // The document's data is small; only the table's sizes vary.
+    QTest::addColumn<QList<qint64>>("sizes"); // of the "project" entries
+    QTest::addColumn<bool>("opens");
+    const qint64 bound = ProjectDocument::maxDocumentBytes;
+    QTest::newRow("at the bound") << QList<qint64>{bound} << true;
+    QTest::newRow("one byte over") << QList<qint64>{bound + 1} << false;
+    QTest::newRow("two entries over together") << QList<qint64>{bound / 2 + 1, bound / 2} << false;
+}
+
+void TestDesignerProject::documentSizeBound()
+{
+    QFETCH(QList<qint64>, sizes);
+    QFETCH(bool, opens);
+    const QString file = path(QStringLiteral("big.kvod"));
+    QByteArray table = "icons/new.png|3\n";
+    for (qint64 size : sizes)
+        table += "project|" + QByteArray::number(size) + '\n';
+    writeRawPackage(file, table, "new" + projectText(QStringLiteral("<pagex>640</pagex>\n")));
+
+    MainWindow w(true);
+    QFile(PictureFolders::iconsProject() + QStringLiteral("/keep.png")).open(QIODevice::WriteOnly);
+    QCOMPARE(w.open(file), opens);
+    QCOMPARE(w.pagex, opens ? 640 : 320);
+    QCOMPARE(QFile::exists(PictureFolders::iconsProject() + QStringLiteral("/keep.png")), !opens);
+    QCOMPARE(takeErrorMessages(), opens ? QStringList() : QStringList{QStringLiteral("Datei kann nicht geöffnet werden!")});
+}
+
+void TestDesignerProject::pageIdsMadeUnique()
+{
+    const QString file = path(QStringLiteral("ids.kvod"));
+    writePackage(file, QStringLiteral("2.01c"),
+                 {{QStringLiteral("project"),
+                   projectText(QStringLiteral(
+                       "<Pages><page><name>Eins</name><id>SAME</id></page>"
+                       "<page><name>Zwei</name><id>SAME</id></page>"
+                       "<page><name>Drei</name><id></id></page>"
+                       "<page><name>Vier</name><components>"
+                       "<component><page_id>SAME</page_id><type>PageChange</type></component>"
+                       "</components></page></Pages>\n"))}});
+    MainWindow w(true);
+    QVERIFY(w.open(file));
+    QCOMPARE(w.pages.size(), 4);
+    QStringList ids;
+    for (Page *page : qAsConst(w.pages)) {
+        ids << page->id();
+        QCOMPARE(page->toolTip(), page->id());
+    }
+    QCOMPARE(ids.first(), QStringLiteral("SAME"));
+    const QRegularExpression fresh(QStringLiteral("^[A-Z0-9]{16}$"));
+    for (const QString &id : ids.mid(1))
+        QVERIFY2(fresh.match(id).hasMatch(), qPrintable(id));
+    QCOMPARE(QSet<QString>(ids.begin(), ids.end()).size(), 4);
+    // The link that named the taken id still leads to the first page of it.
+    QCOMPARE(w.pages[3]->items().value(0)->frame()->page_id, QStringLiteral("SAME"));
+
+    const QString saved = path(QStringLiteral("saved.kvod"));
+    QVERIFY(w.save(saved, false));
+    QCOMPARE(documentPageIds(saved), ids);
 }
 
 QTEST_MAIN(TestDesignerProject)

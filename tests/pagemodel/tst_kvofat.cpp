@@ -24,6 +24,7 @@ private slots:
     void hostileHeads_data();
     void hostileHeads();
     void truncatedEntry();
+    void duplicateNames();
     void entryFileNames_data();
     void entryFileNames();
 
@@ -348,6 +349,33 @@ void TestKVOFat::truncatedEntry()
     QVERIFY(!QFileInfo::exists(path("b.out")));
     QVERIFY(fat.extract("a", path("a.out")));
     QCOMPARE(fileBytes("a.out"), QByteArray("abc"));
+}
+
+void TestKVOFat::duplicateNames()
+{
+    // Several entries of one name: reading gives all of them in table order,
+    // extracting the first; the sizes announced add up, and reading never
+    // gives more, also when the data ends early.
+    writeFile("p.kvod", "SOH\nSOFAT\na|2\nb|1\na|3\nc|1\na|9\nEOFAT\nEOH\nA1bA22cA3");
+    KVOFat fat;
+    QVERIFY(fat.open(path("p.kvod"), false));
+    QCOMPARE(fat.read("a"), QByteArray("A1A22A3"));
+    QCOMPARE(fat.announcedSize("a"), qint64(14));
+    QCOMPARE(fat.announcedSize("c"), qint64(1));
+    QCOMPARE(fat.announcedSize("none"), qint64(0));
+    QVERIFY(fat.read("none").isEmpty());
+    QVERIFY(fat.extract("a", path("a.out")));
+    QCOMPARE(fileBytes("a.out"), QByteArray("A1"));
+    QVERIFY(!fat.extract("none", path("none.out")));
+    QVERIFY(!QFileInfo::exists(path("none.out")));
+    for (const QString &name : {"a", "b", "c"})
+        QVERIFY(fat.read(name).size() <= fat.announcedSize(name));
+
+    // A new open forgets the names of the package read before.
+    writeFile("q.kvod", "SOH\nSOFAT\nc|2\nEOFAT\nEOH\nC1");
+    QVERIFY(fat.open(path("q.kvod"), false));
+    QVERIFY(fat.read("a").isEmpty());
+    QCOMPARE(fat.read("c"), QByteArray("C1"));
 }
 
 void TestKVOFat::entryFileNames_data()
