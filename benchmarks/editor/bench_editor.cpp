@@ -302,6 +302,15 @@ struct OpenedLarge
     {
         return view->mapFromScene(grabbed->pos() + QPointF(grabbed->width / 2, grabbed->height / 2));
     }
+    // The items a drag of the whole selection moves: each block with its
+    // label and port circles.
+    int movedItems() const
+    {
+        int moved = 0;
+        for (const GraphicsItem *item : qAsConst(view->items))
+            moved += 1 + item->childItems().size();
+        return moved;
+    }
     void mouse(QEvent::Type type, const QPoint &at, Qt::MouseButton button, Qt::MouseButtons buttons)
     {
         QWidget *target = view->viewport();
@@ -384,6 +393,8 @@ void BM_DragFrameAllSelected(benchmark::State &state)
     }
     reportAgainst(state, sum, 16);
     reportPaints(state, paints);
+    state.counters["moved_items"] = opened.movedItems();
+    state.counters["scene_items"] = opened.view->graphicsScene()->items().size();
 }
 
 // A full repaint of the view of the 5000-block project at the zoom it opens

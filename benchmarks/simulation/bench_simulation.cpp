@@ -5,10 +5,11 @@
 // per step and per block; the time per block should stay flat as n grows.
 // BM_SimulationStepShown steps a shown view and times each step until the
 // event loop has come to rest after it, the repaint of the wires whose
-// colour changed included. BM_SimulationStepPair steps a
-// 500- and a 5000-block diagram in one run and prints the ratio of their
-// times per block (flat is 1) and the 5000-block step against its target
-// of 0.25 ms (below 1 meets it).
+// colour changed included; BM_SimulationStepWithPanel does the same with
+// the port panel open. BM_SimulationStepPair steps a 500- and a 5000-block
+// diagram in one run and prints the ratio of their times per block (flat
+// is 1) and the 5000-block step against its target of 0.25 ms (below 1
+// meets it).
 //
 //   build/benchmarks-bin/bench_simulation [--benchmark_filter=...]
 
@@ -66,7 +67,7 @@ qint64 timedStep(GraphicsView &view, Run run)
     QElapsedTimer clock;
     clock.start();
     view.onSimulationStep();
-    if (run == Run::Shown)
+    if (run == Run::Shown || run == Run::WithPanel)
         bench::settle();
     return clock.nsecsElapsed();
 }
@@ -90,6 +91,8 @@ void runSteps(benchmark::State &state, Run run)
     if (run == Run::Shown)
         state.counters["paints_per_step"] = double(paints.paints) / steps;
     diagram->view.stopSimulation();
+    diagram.reset();
+    bench::settle(); // what the view left to deleteLater goes before the next run
     Clock::useSystemClock();
 }
 
@@ -98,7 +101,9 @@ void BM_SimulationStep(benchmark::State &state)
     runSteps(state, Run::Plain);
 }
 
-// The panel refreshes all its buttons after each step.
+// The panel refreshes all its buttons after each step; each step waits
+// until the event loop has come to rest after it, the panel's repaint
+// included.
 void BM_SimulationStepWithPanel(benchmark::State &state)
 {
     runSteps(state, Run::WithPanel);

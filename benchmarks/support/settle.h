@@ -18,13 +18,16 @@ constexpr int maxSettlePasses = 100000;
 
 // Dispatches events until two passes in a row find nothing to do. Each
 // pass sends the posted events (queued scene updates, update requests and
-// the paints they cause) and the timers that are due. False when the loop
-// did not come to rest.
+// the paints they cause) and the timers that are due, and frees what was
+// given to deleteLater, as the editor's own event loop does once control
+// returns to it (a benchmark runs outside any loop, where that would pile
+// up). False when the loop did not come to rest.
 inline bool settle()
 {
     QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
     int idlePasses = 0;
     for (int pass = 0; pass < maxSettlePasses; ++pass) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (dispatcher->processEvents(QEventLoop::AllEvents))
             idlePasses = 0;
         else if (++idlePasses == 2)
