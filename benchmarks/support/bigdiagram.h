@@ -67,6 +67,11 @@ constexpr int cellsPerRow = 70;
 constexpr int cellWidth = 140;
 constexpr int cellHeight = 130;
 constexpr int topMargin = 20;
+// Heights in the band below a block's top, under its picture (at most 50
+// high) and over the labels of the next row (from 110): two, so that the
+// wire's middle segment never shrinks to nothing.
+constexpr int inputBand = 70;
+constexpr int outputBand = 90;
 
 // Drags a horizontal segment of a wire up or down to height y, as the user
 // does: the segment and its neighbours take their new lines when it is let go.
@@ -86,8 +91,8 @@ inline void dragSegment(GraphicsLink *segment, double y)
 // below the output's block.
 inline void routeThroughBands(Link *link, const GraphicsItem *from, const GraphicsItem *to)
 {
-    dragSegment(link->segments.first(), to->y() + 70);
-    dragSegment(link->segments.last(), from->y() + 90);
+    dragSegment(link->segments.first(), to->y() + inputBand);
+    dragSegment(link->segments.last(), from->y() + outputBand);
 }
 
 // n blocks (one in 27 a text block with a note), then 1.75 n wires:
