@@ -1,15 +1,20 @@
-// One simulation step of a diagram of n blocks and n wires, made through the
-// factory as the editor makes them: gates, timers, value blocks, inputs,
-// outputs and bus modules in a shuffled order, each block fed by the ones
-// before it. Prints blocks, wires and the time per step and per block; the
-// time per block should stay flat as n grows. BM_SimulationStepPair steps a
-// 500- and a 5000-block diagram in one run and prints the ratio of their
-// times per block (flat is 1) and the 5000-block step against its target
-// of 0.25 ms (below 1 meets it).
+// One simulation step of a diagram of n blocks and 1.75 n wires, made
+// through the factory as the editor makes them: gates, timers, value
+// blocks, inputs, outputs, bus modules and text blocks in a shuffled order,
+// each block fed by the ones before it. Prints blocks, wires and the time
+// per step and per block; the time per block should stay flat as n grows.
+// BM_SimulationStepShown steps a shown view and times each step until the
+// event loop has come to rest after it, the repaint of the wires whose
+// colour changed included; BM_SimulationStepWithPanel does the same with
+// the port panel open. BM_SimulationStepPair steps a 500- and a 5000-block
+// diagram in one run and prints the ratio of their times per block (flat
+// is 1) and the 5000-block step against its target of 0.25 ms (below 1
+// meets it).
 //
 //   build/benchmarks-bin/bench_simulation [--benchmark_filter=...]
 
 #include "bigdiagram.h"
+#include "settle.h"
 
 #include "clock.h"
 
@@ -27,7 +32,7 @@ struct BigDiagram
     explicit BigDiagram(int n) { wires = bench::buildDiagram(view, n); }
 };
 
-enum class Run { Plain, WithPanel, SystemClock };
+enum class Run { Plain, WithPanel, SystemClock, Shown };
 
 // Steps on the fixed clock of the tests (10 ms per step), or on the real
 // clock the editor reads.
@@ -41,6 +46,10 @@ std::unique_ptr<BigDiagram> startedDiagram(int n, Run run)
 {
     auto diagram = std::make_unique<BigDiagram>(n);
     GraphicsView &view = diagram->view;
+    if (run == Run::Shown) {
+        view.resize(1280, 800);
+        view.show();
+    }
     if (run == Run::WithPanel)
         view.showSimulationInfo();
     view.startSimulation();
@@ -58,6 +67,8 @@ qint64 timedStep(GraphicsView &view, Run run)
     QElapsedTimer clock;
     clock.start();
     view.onSimulationStep();
+    if (run == Run::Shown || run == Run::WithPanel)
+        bench::settle();
     return clock.nsecsElapsed();
 }
 
@@ -67,6 +78,8 @@ void runSteps(benchmark::State &state, Run run)
     if (run != Run::SystemClock)
         Clock::setFixed(QDateTime(QDate(2026, 3, 2), QTime(7, 59, 0)));
     auto diagram = startedDiagram(n, run);
+    bench::settle();
+    bench::ViewPaintCounter paints;
     qint64 ns = 0;
     for (auto _ : state)
         ns += timedStep(diagram->view, run);
@@ -75,7 +88,11 @@ void runSteps(benchmark::State &state, Run run)
     state.counters["wires"] = diagram->wires;
     state.counters["us_per_step"] = ns / 1000.0 / steps;
     state.counters["ns_per_block"] = ns / steps / n;
+    if (run == Run::Shown)
+        state.counters["paints_per_step"] = double(paints.paints) / steps;
     diagram->view.stopSimulation();
+    diagram.reset();
+    bench::settle(); // what the view left to deleteLater goes before the next run
     Clock::useSystemClock();
 }
 
@@ -84,7 +101,9 @@ void BM_SimulationStep(benchmark::State &state)
     runSteps(state, Run::Plain);
 }
 
-// The panel refreshes all its buttons after each step.
+// The panel refreshes all its buttons after each step; each step waits
+// until the event loop has come to rest after it, the panel's repaint
+// included.
 void BM_SimulationStepWithPanel(benchmark::State &state)
 {
     runSteps(state, Run::WithPanel);
@@ -94,6 +113,12 @@ void BM_SimulationStepWithPanel(benchmark::State &state)
 void BM_SimulationStepSystemClock(benchmark::State &state)
 {
     runSteps(state, Run::SystemClock);
+}
+
+// The view shown at the zoom it opens with; each step waits for its repaint.
+void BM_SimulationStepShown(benchmark::State &state)
+{
+    runSteps(state, Run::Shown);
 }
 
 // Steps of a diagram whose blocks are back in the caches: one step
@@ -135,6 +160,7 @@ void BM_SimulationStepPair(benchmark::State &state)
 
 BENCHMARK(BM_SimulationStep)->Arg(500)->Arg(1000)->Arg(2000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SimulationStepWithPanel)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SimulationStepShown)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SimulationStepSystemClock)->Arg(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SimulationStepPair)->Unit(benchmark::kMicrosecond);
 
