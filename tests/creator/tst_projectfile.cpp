@@ -517,6 +517,45 @@ private slots:
         QCOMPARE(corners(view.links.at(1)), QList<QPointF>({{200, 110}, {150, 70}}));
     }
 
+    // A wire of 100,000 corners (a 3 MB file) opens whole and grey; while
+    // every added corner repainted the wire, this open ran past the test's
+    // time-out.
+    void aWireOfManyCornersOpens()
+    {
+        constexpr int cornerCount = 100000;
+        QList<QPointF> expected;
+        QString points;
+        for (int k = 0; k < cornerCount; ++k) {
+            const QPointF corner((k / 2 + k) % 2 ? 1300 : 300, 200 + 10 * ((k / 2) % 800));
+            points += QString("<point x=\"%1\" y=\"%2\"/>").arg(corner.x()).arg(corner.y());
+            expected.prepend(corner); // the file lists them from the output end
+        }
+        expected.prepend({200, 110}); // the input anchor of OR1 at (200, 100)
+        expected.append({150, 70});   // the output anchor of AND1 at (100, 60)
+        QTemporaryDir dir;
+        const QString path = dir.filePath("lang.kvox");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(project(component("AND1", "AND", 10, 6) + component("OR1", "OR", 20, 10),
+                           wireXml("AND1", 0, "OR1", 0, points))
+                       .toUtf8());
+        file.close();
+
+        GraphicsView view;
+        ModalHelper modal;
+        view.open(path, true, QString());
+        QCOMPARE(texts(modal), QStringList({"Anzahl Bausteine: 2"}));
+        QCOMPARE(view.links.size(), 1);
+        const Link *link = view.links.first();
+        QCOMPARE(link->segments.size(), cornerCount + 1);
+        QCOMPARE(corners(link), expected);
+        const QPen grey(QColor(200, 200, 200), 2);
+        for (const GraphicsLink *segment : link->segments) {
+            QCOMPARE(segment->pen(), grey);
+            QCOMPARE(segment->zValue(), 1000.0);
+        }
+    }
+
     void replacingClearsThePendingWire()
     {
         GraphicsView view;
