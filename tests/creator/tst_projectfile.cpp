@@ -433,6 +433,59 @@ private slots:
         QCOMPARE(view.projectFileName, path);
     }
 
+    // Text past the bound is refused as an unreadable file before it is read
+    // or parsed, and the view keeps its diagram. Files at the bound open: the
+    // rest of the plain one is a NUL and zeros, of the scrambled one blanks.
+    void fileSizeBound_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<bool>("refused");
+        const qint64 bound = ProjectFile::maxTextBytes;
+        QTest::newRow("plain just over") << "gross.kvox" << bound + 1 << QString() << true;
+        QTest::newRow("plain at the bound") << "gross.kvox" << bound << QString() << false;
+        QTest::newRow("scrambled just over twice the text") << "gross.kvo" << 2 * bound + 1 << QString() << true;
+        QTest::newRow("scrambled at twice the text") << "gross.kvo" << 2 * bound << QString() << false;
+        QTest::newRow("import just over") << "gross.kvox" << bound + 1 << "Import" << true;
+        QTest::newRow("macro just over") << "gross.kvom" << bound + 1 << "MAKRO" << true;
+    }
+    void fileSizeBound()
+    {
+        QFETCH(QString, name);
+        QFETCH(qint64, size);
+        QFETCH(QString, suffix);
+        QFETCH(bool, refused);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        if (!refused) {
+            const QString text = project(component("AND1", "AND", 1, 1));
+            if (ProjectFile::isScrambledName(name)) {
+                file.write(ProjectFile::scramble(text));
+                file.write(QByteArray(int(size - file.size()), ' '));
+            } else {
+                file.write(text.toUtf8());
+            }
+        }
+        QVERIFY(file.resize(size)); // zeros, kept sparse by the file system
+        file.close();
+
+        GraphicsView view;
+        addBlock(view, "XOR", "XOR1", 0, 0);
+        ModalHelper modal;
+        view.open(path, suffix.isEmpty(), suffix);
+        if (refused) {
+            QCOMPARE(texts(modal), QStringList({"Kann die Datei " + path + " nicht öffnen!"}));
+            QCOMPARE(view.items.size(), 1);
+            QCOMPARE(view.items.first()->modul->name(), QStringLiteral("XOR1"));
+        } else {
+            QCOMPARE(texts(modal), QStringList({"Anzahl Bausteine: 1"}));
+            QCOMPARE(view.items.first()->modul->name(), QStringLiteral("AND1"));
+        }
+    }
+
     void versionNote_data()
     {
         QTest::addColumn<QString>("version");
