@@ -570,27 +570,33 @@ private slots:
         QCOMPARE(corners(view.links.at(1)), QList<QPointF>({{200, 110}, {150, 70}}));
     }
 
-    // A wire of 100,000 corners (a 3 MB file) opens whole and grey; while
-    // every added corner repainted the wire, this open ran past the test's
-    // time-out.
+    // A wire of 100,000 corners opens whole and grey; while every added
+    // corner repainted the wire, this open ran past the test's time-out. The
+    // wire runs back and forth; each corner gives only the coordinate that
+    // changes, which keeps the document small.
     void aWireOfManyCornersOpens()
     {
         constexpr int cornerCount = 100000;
-        QList<QPointF> expected;
-        QString points;
+        QPointF at(200, 110); // the input anchor of OR1 at (200, 100)
+        QList<QPointF> expected{at};
+        QStringList points; // in drawing order; the file lists them from the output end
         for (int k = 0; k < cornerCount; ++k) {
-            const QPointF corner((k / 2 + k) % 2 ? 1300 : 300, 200 + 10 * ((k / 2) % 800));
-            points += QString("<point x=\"%1\" y=\"%2\"/>").arg(corner.x()).arg(corner.y());
-            expected.prepend(corner); // the file lists them from the output end
+            if (k % 2 == 0) {
+                at.setX((k / 2) % 2 ? 300 : 1300);
+                points.prepend(QString("<p x=\"%1\"/>").arg(at.x()));
+            } else {
+                at.setY(200 + 10 * ((k / 2 + 1) % 800));
+                points.prepend(QString("<p y=\"%1\"/>").arg(at.y()));
+            }
+            expected << at;
         }
-        expected.prepend({200, 110}); // the input anchor of OR1 at (200, 100)
-        expected.append({150, 70});   // the output anchor of AND1 at (100, 60)
+        expected << QPointF(150, 70); // the output anchor of AND1 at (100, 60)
         QTemporaryDir dir;
         const QString path = dir.filePath("lang.kvox");
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(project(component("AND1", "AND", 10, 6) + component("OR1", "OR", 20, 10),
-                           wireXml("AND1", 0, "OR1", 0, points))
+                           wireXml("AND1", 0, "OR1", 0, points.join(QString())))
                        .toUtf8());
         file.close();
 
