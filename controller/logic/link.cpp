@@ -243,9 +243,11 @@ void Link::onDeleted()
     destination->setConnected(false);
     source->setConnected(false);
     // This runs inside a segment's or a port's signal: segments are freed once
-    // that signal has returned.
+    // that signal has returned. They leave the scene in the order they came:
+    // the scene looks each one up from the front of its own lists, so the
+    // oldest is found at once and a wire of many corners goes in linear time.
     while (!segments.isEmpty())
-        dropSegment(segments.takeLast(), true);
+        dropSegment(segments.takeFirst(), true);
     disconnect(source, nullptr, this, nullptr);
     disconnect(destination, nullptr, this, nullptr);
     emit onDeleted(this);
