@@ -6,7 +6,8 @@
 // must come out as one joined polyline, and the diagram must save.
 //
 // It starts a GUI (an offscreen application with the editor's block
-// pictures) and answers every box the loader shows.
+// pictures) and answers every box the loader shows. Start it in an empty
+// folder, as scripts/fuzz.sh does: it links the pictures in as gfx/icon.
 #include "appdir.h"
 #include "creatorapp.h"
 #include "graphicslink.h"
