@@ -30,6 +30,16 @@ void plainBox(const QString &text)
     box.exec();
 }
 
+// The whole file, unless it is longer than `limit`: a file longer than any
+// project is refused before it is read.
+bool readBounded(QFile &file, qint64 limit, QByteArray *bytes)
+{
+    if (!file.isSequential() && file.size() > limit)
+        return false;
+    *bytes = file.isSequential() ? file.read(limit + 1) : file.readAll();
+    return bytes->size() <= limit;
+}
+
 QString coordinate(double v)
 {
     return QString::number(v, 'g', 6);
@@ -178,11 +188,11 @@ void GraphicsView::open(const QString &fileName, bool replace, const QString &id
         projectFileName = fileName;
     qDebug() << "Open file Read Only!";
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    if (!file.open(QIODevice::ReadOnly) || !readBounded(file, ProjectFile::maxFileBytes(fileName), &bytes)) {
         plainBox(QStringLiteral("Kann die Datei ") + fileName + QStringLiteral(" nicht öffnen!"));
         return;
     }
-    const QByteArray bytes = file.readAll();
     file.close();
     load(ProjectFile::decode(fileName, bytes), replace, idSuffix);
 }

@@ -112,6 +112,11 @@ QString decode(const QString &fileName, const QByteArray &bytes)
     return QString::fromUtf8(end < 0 ? trimmed : trimmed.left(end));
 }
 
+qint64 maxFileBytes(const QString &fileName)
+{
+    return isScrambledName(fileName) ? 2 * maxTextBytes : maxTextBytes;
+}
+
 qint64 toNumber(const QString &text)
 {
     bool ok = false;

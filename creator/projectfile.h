@@ -56,6 +56,11 @@ struct ProjectData
 
 namespace ProjectFile {
 
+// Longest project text read: a 5000-block project (as many wires) written by
+// the editor is 2.7 MB, and the reader needs about 25 bytes of memory per
+// byte of text.
+constexpr qint64 maxTextBytes = 32 * 1024 * 1024;
+
 // Names ending in exactly ".kvo" hold the scrambled form; all others the plain form.
 bool isScrambledName(const QString &fileName);
 // Latin-1 bytes XORed with the scramble byte, each as two upper-case hex digits.
@@ -64,6 +69,9 @@ QString unscramble(const QByteArray &hex);
 // The bytes that a file of this name holds for the text, and back.
 QByteArray encode(const QString &fileName, const QString &text);
 QString decode(const QString &fileName, const QByteArray &bytes);
+// The most bytes a file of this name may hold: the scrambled form takes two
+// per byte of text.
+qint64 maxFileBytes(const QString &fileName);
 
 // Writes the project text element by element: a document type line, then one
 // element per line, indented by one space per level. An element begun and

@@ -6,7 +6,7 @@
 #include <QGraphicsSceneMouseEvent>
 
 GraphicsLink::GraphicsLink(Link *)
-    : QObject(nullptr), QGraphicsLineItem(nullptr), defaultPen(QColor(200, 200, 200), 2)
+    : QObject(nullptr), QGraphicsLineItem(nullptr), defaultPen(startColor(), 2)
 {
     setPen(defaultPen);
     setZValue(1000);

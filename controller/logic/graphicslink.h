@@ -25,6 +25,8 @@ public:
     QLineF lineAtPress;
 
     static double snap(double v) { return int((v + 5) / 10) * 10; }
+    // The colour of an idle wire, which every segment starts with.
+    static QColor startColor() { return QColor(200, 200, 200); }
 
 signals:
     void onPosChange(QPointF p1, QPointF p2);

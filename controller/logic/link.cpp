@@ -25,7 +25,10 @@ Link::~Link() = default;
 GraphicsLink *Link::makeSegment(const QLineF &line)
 {
     auto *segment = new GraphicsLink(this);
-    m_color = QColor(); // the new segment has its own pen until the next setColor
+    // The new segment starts grey: a wire grey all over stays so, any other
+    // wire is repainted whole at its next colour.
+    if (m_color != GraphicsLink::startColor())
+        m_color = QColor();
     segment->setPos(0, 0);
     segment->setLine(line);
     segment->updateOrientation();
@@ -56,7 +59,10 @@ void Link::addPoint(QPointF p)
     if (points.size() < 2)
         return;
     segments.append(makeSegment(QLineF(points.at(points.size() - 2), points.last())));
-    setColor(QColor(200, 200, 200));
+    // Only a wire that is not grey all over is repainted: a loaded wire of
+    // many corners would otherwise repaint every segment at every corner.
+    if (m_color != GraphicsLink::startColor())
+        setColor(GraphicsLink::startColor());
 }
 
 void Link::setMovable(bool m)
@@ -237,9 +243,11 @@ void Link::onDeleted()
     destination->setConnected(false);
     source->setConnected(false);
     // This runs inside a segment's or a port's signal: segments are freed once
-    // that signal has returned.
+    // that signal has returned. They leave the scene in the order they came:
+    // the scene looks each one up from the front of its own lists, so the
+    // oldest is found at once and a wire of many corners goes in linear time.
     while (!segments.isEmpty())
-        dropSegment(segments.takeLast(), true);
+        dropSegment(segments.takeFirst(), true);
     disconnect(source, nullptr, this, nullptr);
     disconnect(destination, nullptr, this, nullptr);
     emit onDeleted(this);

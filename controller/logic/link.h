@@ -50,7 +50,7 @@ public slots:
     void onDeleted();
 
 private:
-    QColor m_color; // the colour last given to all segments; invalid once a segment is added
+    QColor m_color; // the colour all segments have; invalid once one of another colour is added
     GraphicsLink *makeSegment(const QLineF &line);
     void dropSegment(GraphicsLink *segment, bool later);
     void destinationMoved(const QPointF &p);

@@ -433,6 +433,59 @@ private slots:
         QCOMPARE(view.projectFileName, path);
     }
 
+    // Text past the bound is refused as an unreadable file before it is read
+    // or parsed, and the view keeps its diagram. Files at the bound open: the
+    // rest of the plain one is a NUL and zeros, of the scrambled one blanks.
+    void fileSizeBound_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<bool>("refused");
+        const qint64 bound = ProjectFile::maxTextBytes;
+        QTest::newRow("plain just over") << "gross.kvox" << bound + 1 << QString() << true;
+        QTest::newRow("plain at the bound") << "gross.kvox" << bound << QString() << false;
+        QTest::newRow("scrambled just over twice the text") << "gross.kvo" << 2 * bound + 1 << QString() << true;
+        QTest::newRow("scrambled at twice the text") << "gross.kvo" << 2 * bound << QString() << false;
+        QTest::newRow("import just over") << "gross.kvox" << bound + 1 << "Import" << true;
+        QTest::newRow("macro just over") << "gross.kvom" << bound + 1 << "MAKRO" << true;
+    }
+    void fileSizeBound()
+    {
+        QFETCH(QString, name);
+        QFETCH(qint64, size);
+        QFETCH(QString, suffix);
+        QFETCH(bool, refused);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        if (!refused) {
+            const QString text = project(component("AND1", "AND", 1, 1));
+            if (ProjectFile::isScrambledName(name)) {
+                file.write(ProjectFile::scramble(text));
+                file.write(QByteArray(int(size - file.size()), ' '));
+            } else {
+                file.write(text.toUtf8());
+            }
+        }
+        QVERIFY(file.resize(size)); // zeros, kept sparse by the file system
+        file.close();
+
+        GraphicsView view;
+        addBlock(view, "XOR", "XOR1", 0, 0);
+        ModalHelper modal;
+        view.open(path, suffix.isEmpty(), suffix);
+        if (refused) {
+            QCOMPARE(texts(modal), QStringList({"Kann die Datei " + path + " nicht öffnen!"}));
+            QCOMPARE(view.items.size(), 1);
+            QCOMPARE(view.items.first()->modul->name(), QStringLiteral("XOR1"));
+        } else {
+            QCOMPARE(texts(modal), QStringList({"Anzahl Bausteine: 1"}));
+            QCOMPARE(view.items.first()->modul->name(), QStringLiteral("AND1"));
+        }
+    }
+
     void versionNote_data()
     {
         QTest::addColumn<QString>("version");
@@ -515,6 +568,51 @@ private slots:
         QCOMPARE(corners(view.links.at(0)), QList<QPointF>({{200, 130}, {200, 130}, {180, 70}, {150, 70}}));
         // No corners: one straight segment between the anchors.
         QCOMPARE(corners(view.links.at(1)), QList<QPointF>({{200, 110}, {150, 70}}));
+    }
+
+    // A wire of 100,000 corners opens whole and grey; while every added
+    // corner repainted the wire, this open ran past the test's time-out. The
+    // wire runs back and forth; each corner gives only the coordinate that
+    // changes, which keeps the document small.
+    void aWireOfManyCornersOpens()
+    {
+        constexpr int cornerCount = 100000;
+        QPointF at(200, 110); // the input anchor of OR1 at (200, 100)
+        QList<QPointF> expected{at};
+        QStringList points; // in drawing order; the file lists them from the output end
+        for (int k = 0; k < cornerCount; ++k) {
+            if (k % 2 == 0) {
+                at.setX((k / 2) % 2 ? 300 : 1300);
+                points.prepend(QString("<p x=\"%1\"/>").arg(at.x()));
+            } else {
+                at.setY(200 + 10 * ((k / 2 + 1) % 800));
+                points.prepend(QString("<p y=\"%1\"/>").arg(at.y()));
+            }
+            expected << at;
+        }
+        expected << QPointF(150, 70); // the output anchor of AND1 at (100, 60)
+        QTemporaryDir dir;
+        const QString path = dir.filePath("lang.kvox");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(project(component("AND1", "AND", 10, 6) + component("OR1", "OR", 20, 10),
+                           wireXml("AND1", 0, "OR1", 0, points.join(QString())))
+                       .toUtf8());
+        file.close();
+
+        GraphicsView view;
+        ModalHelper modal;
+        view.open(path, true, QString());
+        QCOMPARE(texts(modal), QStringList({"Anzahl Bausteine: 2"}));
+        QCOMPARE(view.links.size(), 1);
+        const Link *link = view.links.first();
+        QCOMPARE(link->segments.size(), cornerCount + 1);
+        QCOMPARE(corners(link), expected);
+        const QPen grey(QColor(200, 200, 200), 2);
+        for (const GraphicsLink *segment : link->segments) {
+            QCOMPARE(segment->pen(), grey);
+            QCOMPARE(segment->zValue(), 1000.0);
+        }
     }
 
     void replacingClearsThePendingWire()
