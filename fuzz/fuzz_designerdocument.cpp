@@ -10,6 +10,8 @@
 #include "projectdocument.h"
 #include "xmlutil.h"
 
+#include "fuzzgui.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 
@@ -78,24 +80,11 @@ void paste(const QByteArray &bytes)
     checkItems(page.pasteText(QString::fromUtf8(bytes)));
 }
 
-void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
-
 } // namespace
-
-// The font library keeps its configuration for the life of the process and
-// never frees it; that is no leak of the code under test.
-extern "C" const char *__lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    // The toolkit's warnings about empty pictures and the readers' notes on
-    // clamped sizes would drown the fuzzer's own output.
-    qInstallMessageHandler(quiet);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    application = new QApplication(*argc, *argv);
+    application = startOffscreenApplication(argc, argv);
     // No picture a document names is found: the project folders are empty.
     programDir = new QTemporaryDir;
     PictureFolders::setProgramDir(programDir->path());

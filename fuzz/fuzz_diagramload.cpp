@@ -17,6 +17,8 @@
 #include "projectfile.h"
 #include "systempaths.h"
 
+#include "fuzzgui.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -59,24 +61,12 @@ bool joined(const Link *link)
     return true;
 }
 
-void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
-
 } // namespace
-
-// The font library keeps its configuration for the life of the process and
-// never frees it; that is no leak of the code under test.
-extern "C" const char *__lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    // The loader and the blocks write a debug line for nearly everything.
-    qInstallMessageHandler(quiet);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
     initCreatorResources();
-    application = new QApplication(*argc, *argv);
+    application = startOffscreenApplication(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     PasswordStore::setKeyringEnabled(false);
     // Blocks read their controller settings when made, and the GPIO block

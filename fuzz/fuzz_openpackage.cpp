@@ -8,6 +8,8 @@
 #include "page.h"
 #include "picturefolders.h"
 
+#include "fuzzgui.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -80,24 +82,11 @@ void checkFolder(const QString &folder)
     }
 }
 
-void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
-
 } // namespace
-
-// The font library keeps its configuration for the life of the process and
-// never frees it; that is no leak of the code under test.
-extern "C" const char *__lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    // The open's notes on unpacked pictures and clamped sizes would drown
-    // the fuzzer's own output.
-    qInstallMessageHandler(quiet);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    application = new QApplication(*argc, *argv);
+    application = startOffscreenApplication(argc, argv);
     application->installEventFilter(new ModalAnswer);
     return 0;
 }
