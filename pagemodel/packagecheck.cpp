@@ -41,6 +41,7 @@ bool isWholePackage(const QString &path)
     if (!package.open(path, false) || !sizesCoverTheFile(package, QFileInfo(path).size())
         || !entriesRead(&package))
         return false;
+    // Read as the open reads it, within the same bound on its size.
     QDomDocument document;
-    return ProjectDocument::read(package.read(QStringLiteral("project")), &document);
+    return ProjectDocument::readPackage(package, &document);
 }

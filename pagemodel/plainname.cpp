@@ -8,18 +8,24 @@ bool isPlainFileName(const QString &name)
            && !name.contains(QChar(0));
 }
 
+namespace {
+
+// The pickers name a picture of the project folder "project/<name>".
+QString withoutProjectFolder(const QString &name)
+{
+    return name.startsWith(QLatin1String("project/")) ? name.mid(8) : name;
+}
+
+} // namespace
+
 QString plainPictureName(const QString &name)
 {
-    QString bare = name;
-    if (bare.startsWith(QLatin1String("project/")))
-        bare.remove(0, 8);
+    const QString bare = withoutProjectFolder(name);
     return isPlainFileName(bare) ? bare : QString();
 }
 
 QString usedPictureName(const QString &folder, const QString &name)
 {
-    QString bare = name;
-    if (bare.startsWith(QLatin1String("project/")))
-        bare.remove(0, 8);
+    const QString bare = withoutProjectFolder(name);
     return bare.isEmpty() ? QString() : folder + QStringLiteral("/project/") + bare;
 }
