@@ -19,6 +19,12 @@ void warningBox(const QString &text)
     QMessageBox::warning(nullptr, QStringLiteral("Fehler"), text, QMessageBox::Ok);
 }
 
+// The controller refuses a login with a reply that begins with "ERROR".
+bool isRefusal(const QString &body)
+{
+    return body.startsWith(QLatin1String("ERROR"));
+}
+
 const QString uploadPath = QStringLiteral("/admin.html?action=simulation&mini=true&filename=sim.kvox");
 const QString startPath = QStringLiteral("/admin.html?action=simulation&mini=true&start=1");
 
@@ -49,14 +55,20 @@ void UploadFile::upload(const QString &newProject, const QString &newHost, quint
 
     http.reset();
     // The login path carries the password: it is never written to the log.
-    const bool sent = http.get(host, port,
-                               QStringLiteral("/index.html?action=login&mini=1&username=") + queryValue(username) +
-                                   QStringLiteral("&password=") + queryValue(password));
-    if (!sent) {
-        connectionFailed();
+    if (!send(http.get(host, port,
+                       QStringLiteral("/index.html?action=login&mini=1&username=") + queryValue(username) +
+                           QStringLiteral("&password=") + queryValue(password))))
         return;
-    }
     timer.start(pollMs);
+}
+
+// Each request starts its own count of polls.
+bool UploadFile::send(bool sent)
+{
+    pollsThisRequest = 0;
+    if (!sent)
+        connectionFailed();
+    return sent;
 }
 
 // A failed or lost request ends the upload. So does a request that the
@@ -84,8 +96,11 @@ void UploadFile::onTimer()
         connectionFailed();
         return;
     }
-    if (current != Http::Done)
+    if (current != Http::Done) {
+        if (++pollsThisRequest >= maxPollsPerRequest)
+            connectionFailed();
         return;
+    }
 
     const QString body = http.body();
     const QString reply = body.trimmed();
@@ -96,13 +111,12 @@ void UploadFile::onTimer()
             qDebug() << "Upload Simulation";
             uploadPending = true;
             http.reset();
-            const bool sent = http.post(host, port, uploadPath, project.toUtf8());
             loginPending = false;
-            if (!sent)
-                connectionFailed();
+            send(http.post(host, port, uploadPath, project.toUtf8()));
         } else {
             timer.stop();
-            emit loginRefused();
+            if (isRefusal(body))
+                emit loginRefused();
             warningBox(QStringLiteral("Fehler beim Login zur MCU. [") + body + QLatin1Char(']'));
             state.hide();
             http.reset();
@@ -111,10 +125,8 @@ void UploadFile::onTimer()
         if (reply == QLatin1String("STOP")) {
             state.setProgress(80);
             http.reset();
-            const bool sent = http.get(host, port, startPath);
             uploadPending = false;
-            if (!sent)
-                connectionFailed();
+            send(http.get(host, port, startPath));
         } else {
             timer.stop();
             warningBox(QStringLiteral("Fehler beim Upload zur MCU. [") + body + QLatin1Char(']'));

@@ -29,16 +29,27 @@ public:
     void setPollInterval(int ms) { pollMs = ms; }
     void setTickInterval(int ms) { http.setTickInterval(ms); }
     bool isRunning() const { return timer.isActive(); }
+    // The client of the request under way; tests watch its progress.
+    const Http &client() const { return http; }
+
+    // The client's own time-out counts from the last byte, so a controller
+    // that drips its reply would hold the progress window, which has no
+    // button, for good: each request gets this many polls (a minute at the
+    // one-second poll) to complete.
+    static constexpr int maxPollsPerRequest = 60;
 
 public slots:
     void onTimer();
 
 signals:
-    // The controller refused the login; emitted before the box that says so.
+    // The controller refused the login (its reply begins with "ERROR");
+    // emitted before the box that says so. Other replies to the login, an
+    // error page or an empty one, say nothing about the password.
     void loginRefused();
 
 private:
     void connectionFailed();
+    bool send(bool sent);
 
     QTimer timer;
     Http http;
@@ -51,5 +62,6 @@ private:
     QString password;
     StateDialog state;
     int pollMs = 1000;
+    int pollsThisRequest = 0;
     bool polling = false;
 };

@@ -17,6 +17,8 @@
 
 #include <QInputDialog>
 #include <QProgressBar>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
 
 namespace {
@@ -49,6 +51,47 @@ public:
     {
         addOption("NAME", "Grüße aus der Küche", 0, "Name");
     }
+};
+
+// A controller that answers when the test says so, as much as the test
+// says: a whole reply, or a byte at a time.
+class DripPeer : public QObject
+{
+public:
+    DripPeer()
+    {
+        connect(&server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = server.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+                    heads[socket] += socket->readAll();
+                });
+                current = socket;
+            }
+        });
+    }
+    bool start() { return server.listen(QHostAddress::LocalHost, 0); }
+    quint16 port() const { return server.serverPort(); }
+    // The head of the n-th request (from 1) has arrived.
+    bool waitForRequest(int n)
+    {
+        return QTest::qWaitFor([&] {
+            int complete = 0;
+            for (const QByteArray &head : qAsConst(heads))
+                complete += head.contains("\r\n\r\n") ? 1 : 0;
+            return complete >= n;
+        });
+    }
+    void send(const QByteArray &bytes) { current->write(bytes); }
+    void answer(const QByteArray &body)
+    {
+        send("HTTP/1.0 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        current->disconnectFromHost();
+    }
+
+private:
+    QTcpServer server;
+    QPointer<QTcpSocket> current;
+    QHash<QTcpSocket *, QByteArray> heads;
 };
 
 } // namespace
@@ -293,6 +336,91 @@ private slots:
         QCOMPARE(modal.seen().at(boxes).className, QStringLiteral("QInputDialog"));
         QCOMPARE(modal.last().text, QStringLiteral("Upload zur MCU erfolgreich. [PAUSE]"));
         QCOMPARE(keyring.passwords.value(key), QStringLiteral("geheim"));
+    }
+
+    // Only a reply that begins with "ERROR" refuses the password; an error
+    // page, a server in trouble or an empty reply keep it for the next try.
+    void onlyARefusalForgetsThePassword_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("forgotten");
+        QTest::newRow("refused") << QByteArray("ERROR: login failed") << 200 << true;
+        QTest::newRow("refused, nothing more") << QByteArray("ERROR") << 200 << true;
+        QTest::newRow("503 empty") << QByteArray() << 503 << false;
+        QTest::newRow("404 page") << QByteArray("<html><body>Not Found</body></html>") << 404 << false;
+        QTest::newRow("200 empty") << QByteArray() << 200 << false;
+        QTest::newRow("error later in the body") << QByteArray("Login: ERROR") << 200 << false;
+        QTest::newRow("error in lower case") << QByteArray("error: login failed") << 200 << false;
+    }
+    void onlyARefusalForgetsThePassword()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        QFETCH(bool, forgotten);
+        MemoryKeyring keyring;
+        FakeWebInterface web;
+        QVERIFY(web.start());
+        web.setReply(loginPrefix + "*", FakeHttpReply::text(body, status));
+        GraphicsView view;
+        view.config.host = web.host();
+        view.config.port = web.port();
+        view.config.username = QStringLiteral("admin");
+        view.config.password.clear();
+        view.uploader.setPollInterval(20);
+        const QString key = "admin@" + web.host() + ":" + QString::number(web.port());
+        keyring.passwords.insert(key, "geheim");
+
+        ModalHelper modal;
+        view.upload();
+        QVERIFY(modal.waitFor(1));
+        QCOMPARE(modal.last().text, "Fehler beim Login zur MCU. [" + QString::fromLatin1(body) + "]");
+        QCOMPARE(keyring.passwords.contains(key), !forgotten);
+        QCOMPARE(view.config.password, forgotten ? QString() : QStringLiteral("geheim"));
+        QCOMPARE(PasswordStore::lookup(view.config), forgotten ? QString() : QStringLiteral("geheim"));
+    }
+
+    // A controller that drips its reply, a byte per poll, resets the
+    // client's own time-out with every byte; the request's whole time is
+    // bounded all the same. The polls are driven by hand; each request
+    // starts its own count, so the earlier ones may take nearly as long.
+    void drippingReplyEndsTheUpload_data()
+    {
+        QTest::addColumn<int>("dripped"); // 0 login, 1 upload, 2 start
+        QTest::newRow("login") << 0;
+        QTest::newRow("upload") << 1;
+        QTest::newRow("start") << 2;
+    }
+    void drippingReplyEndsTheUpload()
+    {
+        QFETCH(int, dripped);
+        DripPeer peer;
+        QVERIFY(peer.start());
+        UploadFile uploader;
+        uploader.setPollInterval(24 * 3600 * 1000); // never by itself
+        ModalHelper modal;
+        uploader.upload("<kalvo/>", "127.0.0.1", peer.port(), "admin", "geheim");
+        const QByteArray replies[] = {"OK", "STOP"};
+        for (int request = 0; request < dripped; ++request) {
+            QVERIFY(peer.waitForRequest(request + 1));
+            for (int poll = 1; poll < UploadFile::maxPollsPerRequest; ++poll)
+                uploader.onTimer();
+            peer.answer(replies[request]);
+            QTRY_COMPARE(uploader.client().state(), int(Http::Done));
+            uploader.onTimer();
+        }
+        QVERIFY(peer.waitForRequest(dripped + 1));
+        peer.send("HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\n");
+        for (int poll = 1; poll <= UploadFile::maxPollsPerRequest; ++poll) {
+            QCOMPARE(modal.count(), 0);
+            peer.send("x");
+            QTRY_COMPARE(uploader.client().progress(), poll);
+            uploader.onTimer();
+        }
+        QCOMPARE(modal.count(), 1);
+        QCOMPARE(modal.last().text, connectionError);
+        QVERIFY(!uploader.isRunning());
+        QVERIFY(!uploader.stateDialog().isVisible());
     }
 
     // A request the client will not send ends the upload at once instead of
