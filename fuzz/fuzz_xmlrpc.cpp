@@ -17,14 +17,17 @@ void readCallback(const QByteArray &bytes)
     int pos = 0;
     while (pos < bytes.size()) {
         const int end = bytes.indexOf('\n', pos);
-        if (end < 0)
-            return; // the header never ends
+        if (end < 0 || end + 1 > RPCClient::maxHeadBytes)
+            return; // the header never ends, or not within its bound
         const bool more = RPCClient::readHeaderLine(bytes.mid(pos, end + 1 - pos), &header);
         pos = end + 1;
         if (!more)
             break;
     }
-    const QByteArray body = bytes.mid(pos, RPCClient::bodyLength(header));
+    const int length = RPCClient::bodyLength(header);
+    if (length > RPCClient::maxBodyBytes)
+        return;
+    const QByteArray body = bytes.mid(pos, length);
     for (const RPCClient::EventCall &call : RPCClient::eventCalls(body))
         (void)call.value.toString();
 }

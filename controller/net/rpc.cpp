@@ -38,6 +38,7 @@ struct Shared
     QList<QPointer<QTcpSocket>> waiting;    // callbacks that came before the lookup ended
     QMap<int, int> portRedirect;
     int tickMs = 500;
+    int callbackTimeoutMs = RPCClient::requestTimeoutMs;
     const QStringList pollDatapoints{"STATE", "LEVEL", "MOTION", "TEMPERATURE", "BRIGHTNESS"};
     const QStringList writeDatapoints{"STATE", "LEVEL"};
 };
@@ -111,6 +112,10 @@ RPCClient::RPCClient(QTcpSocket *socket, QObject *parent) : QObject(parent), soc
     connect(socket, &QTcpSocket::disconnected, this, &RPCClient::clientDisconn);
     connect(socket, &QTcpSocket::readyRead, this, &RPCClient::read);
     socket->setReadBufferSize(maxHeaderLineBytes);
+    deadline.setSingleShot(true);
+    connect(&deadline, &QTimer::timeout, this,
+            [this] { drop(QStringLiteral("HM-RPC: callback request not complete in time")); });
+    deadline.start(shared().callbackTimeoutMs);
 }
 
 RPCClient::~RPCClient()
@@ -151,27 +156,43 @@ void RPCClient::clientDisconn()
     emit clientDisconnected(this);
 }
 
+// The disconnect that the abort reports lets the client go.
+void RPCClient::drop(const QString &reason)
+{
+    debug(reason);
+    if (socket)
+        socket->abort();
+}
+
 void RPCClient::read()
 {
     if (!socket || answered)
         return;
-    while (!headerDone && socket->canReadLine())
-        headerDone = !readHeaderLine(socket->readLine(), &header);
-    if (!headerDone) {
-        if (socket->bytesAvailable() >= maxHeaderLineBytes) {
-            debug(QStringLiteral("HM-RPC: header line without end"));
-            socket->abort(); // the disconnect lets the client go
+    while (!headerDone && socket->canReadLine()) {
+        const QByteArray line = socket->readLine();
+        headBytes += line.size();
+        if (headBytes > maxHeadBytes) {
+            drop(QStringLiteral("HM-RPC: request head too long"));
+            return;
         }
+        headerDone = !readHeaderLine(line, &header);
+    }
+    if (!headerDone) {
+        if (socket->bytesAvailable() >= maxHeaderLineBytes)
+            drop(QStringLiteral("HM-RPC: header line without end"));
         return;
     }
-    body += socket->readAll();
     const int expected = bodyLength(header);
+    if (expected > maxBodyBytes) {
+        drop(QStringLiteral("HM-RPC: request body too long"));
+        return;
+    }
+    // Only the announced length is the request; without one there is no body.
+    body += socket->read(expected - body.size());
     if (body.size() < expected)
         return;
 
     answered = true;
-    // Only the announced length is the request; without one there is no body.
-    body.truncate(expected);
     parseRequest();
     if (!socket)
         return;
@@ -336,6 +357,7 @@ QStringList RPC::pollDatapoints() { return shared().pollDatapoints; }
 QStringList RPC::writeDatapoints() { return shared().writeDatapoints; }
 void RPC::setPortRedirect(const QMap<int, int> &redirect) { shared().portRedirect = redirect; }
 void RPC::setTickInterval(int ms) { shared().tickMs = ms; }
+void RPC::setCallbackTimeout(int ms) { shared().callbackTimeoutMs = ms; }
 
 QDateTime RPC::interfaceContact(int port)
 {

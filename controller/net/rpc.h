@@ -26,6 +26,15 @@ public:
     // Header lines of the central's requests are short. A longer one would
     // only grow the read buffer: the connection is dropped instead.
     static constexpr qint64 maxHeaderLineBytes = 64 * 1024;
+    // The central's request heads are a few hundred bytes; this is far above
+    // them and keeps a flood of distinct header lines out of the header map.
+    static constexpr qint64 maxHeadBytes = 128 * 1024;
+    // A multicall of some hundred events is some hundred kilobytes; a request
+    // that announces more is dropped before its body is read.
+    static constexpr int maxBodyBytes = 4 * 1024 * 1024;
+    // The central sends its whole request as soon as it has connected; a
+    // connection whose request has not come by then, idle or dripping, is closed.
+    static constexpr int requestTimeoutMs = 30 * 1000;
 
     RPCClient(QTcpSocket *socket, QObject *parent);
     ~RPCClient() override;
@@ -64,11 +73,15 @@ public slots:
     void read();
 
 private:
+    void drop(const QString &reason);
+
     QPointer<QTcpSocket> socket;
     QByteArray body;
     bool headerDone = false;
     QMap<QString, QString> header;
+    qint64 headBytes = 0;
     bool answered = false;
+    QTimer deadline;
 };
 
 // The link to one datapoint of one device channel of a HomeMatic central. The
@@ -129,6 +142,9 @@ public:
     static void setPortRedirect(const QMap<int, int> &redirect);
     // Tick length of link objects made from now on; tests shorten it.
     static void setTickInterval(int ms);
+    // Time a callback connection has for its request (from the next one
+    // accepted on); tests shorten it.
+    static void setCallbackTimeout(int ms);
 
 public slots:
     void onTimer();

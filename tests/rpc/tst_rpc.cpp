@@ -92,6 +92,18 @@ QByteArray otherMethodCall()
     return "POST / HTTP/1.0\r\nContent-Length: " + QByteArray::number(garbage.size()) + "\r\n\r\n" + garbage;
 }
 
+// A request head of exactly `size` bytes, its blank line included, made of
+// distinct header lines.
+QByteArray headOfSize(qint64 size)
+{
+    QByteArray head = "POST / HTTP/1.0\r\n";
+    for (int n = 0; size - 2 - head.size() >= 64; ++n)
+        head += "X-" + QByteArray::number(n).rightJustified(8, '0') + ": " + QByteArray(50, 'v') + "\r\n";
+    const qint64 room = size - 2 - head.size();
+    head += "X-Last: " + QByteArray(int(room - 10), 'v') + "\r\n\r\n";
+    return head;
+}
+
 // Debian's python3 xmlrpc.server as the central (central.py): it prints the
 // ports of its three interfaces, then a line for each call it takes.
 class PythonCentral
@@ -156,6 +168,10 @@ private slots:
     void callbackEvents();
     void callbackWithoutBody();
     void callbackHeaderLineWithoutEndIsDropped();
+    void callbackFloodIsDropped_data();
+    void callbackFloodIsDropped();
+    void callbackWithoutWholeRequestIsClosed_data();
+    void callbackWithoutWholeRequestIsClosed();
     void callbackFromOtherHostIsClosed();
     void endedObjectLeavesTheList();
     void pythonCentral();
@@ -186,6 +202,7 @@ void TestRpc::init()
     }
     RPC::setPortRedirect(redirect);
     RPC::setTickInterval(50);
+    RPC::setCallbackTimeout(RPCClient::requestTimeoutMs);
     listenPort = freePort();
 }
 
@@ -513,6 +530,82 @@ void TestRpc::callbackHeaderLineWithoutEndIsDropped()
                                       + "\r\n\r\n" + body),
              RPCClient::answerHead() + RPCClient::answerBody());
     QCOMPARE(rpc->value(), QVariant(true));
+}
+
+// A head or a body past its bound drops the connection at once, without an
+// answer; one at the bound is still served, and so is the next request.
+void TestRpc::callbackFloodIsDropped_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QString>("dropped"); // the reason logged; empty: answered
+    const QByteArray tooLong = QStringLiteral("HM-RPC: request head too long").toLatin1();
+    const qint64 head = RPCClient::maxHeadBytes;
+    QTest::newRow("head at the bound") << headOfSize(head) << QString();
+    QTest::newRow("head past the bound") << headOfSize(head + 1) << QString(tooLong);
+    QByteArray flood = "POST / HTTP/1.0\r\n";
+    for (int n = 0; flood.size() < 8 * head; ++n)
+        flood += "X-" + QByteArray::number(n) + ": distinct\r\n";
+    QTest::newRow("distinct lines without end") << flood << QString(tooLong);
+
+    const int body = RPCClient::maxBodyBytes;
+    auto announcing = [](qint64 length, int sent) {
+        return "POST / HTTP/1.0\r\nContent-Length: " + QByteArray::number(length) + "\r\n\r\n" + QByteArray(sent, 'b');
+    };
+    const QString bodyTooLong = QStringLiteral("HM-RPC: request body too long");
+    QTest::newRow("body at the bound") << announcing(body, body) << QString();
+    QTest::newRow("body past the bound") << announcing(body + 1, 1024) << bodyTooLong;
+    QTest::newRow("two thousand million") << announcing(2000000000, 1024) << bodyTooLong;
+}
+
+void TestRpc::callbackFloodIsDropped()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(QString, dropped);
+    RPC *rpc = link(2000, QStringLiteral("ABC"), 3, QStringLiteral("PRESS_SHORT"));
+    DebugCapture log;
+    const QByteArray answer = RPCClient::answerHead() + RPCClient::answerBody();
+    QCOMPARE(callBack(listenPort, request), dropped.isEmpty() ? answer : QByteArray());
+    if (!dropped.isEmpty())
+        QVERIFY(log.contains(dropped));
+    QTRY_COMPARE(RPC::openClients(), 0);
+
+    const QByteArray body = multicall(eventCall("ABC:3", "PRESS_SHORT", "<boolean>1</boolean>"));
+    QCOMPARE(callBack(listenPort, "POST / HTTP/1.0\r\nContent-Length: " + QByteArray::number(body.size())
+                                      + "\r\n\r\n" + body),
+             answer);
+    QCOMPARE(rpc->value(), QVariant(true));
+}
+
+// A connection whose request has not come whole within the time-out is
+// closed, whether it is silent or keeps sending a byte at a time.
+void TestRpc::callbackWithoutWholeRequestIsClosed_data()
+{
+    QTest::addColumn<QByteArray>("sent");
+    QTest::addColumn<bool>("dripping");
+    QTest::newRow("silent") << QByteArray() << false;
+    QTest::newRow("body short") << QByteArray("POST / HTTP/1.0\r\nContent-Length: 10\r\n\r\n12345") << false;
+    QTest::newRow("dripping a header line") << QByteArray("POST / HTTP/1.0\r\nX-Drip: ") << true;
+}
+
+void TestRpc::callbackWithoutWholeRequestIsClosed()
+{
+    QFETCH(QByteArray, sent);
+    QFETCH(bool, dripping);
+    RPC::setCallbackTimeout(100);
+    link(2000, QStringLiteral("ABC"), 3, QStringLiteral("PRESS_SHORT"));
+    DebugCapture log;
+    QTcpSocket socket;
+    socket.connectToHost(localhost, listenPort);
+    QVERIFY(socket.waitForConnected(5000));
+    socket.write(sent);
+    QTimer drip;
+    connect(&drip, &QTimer::timeout, &socket, [&socket] { socket.write("d"); });
+    if (dripping)
+        drip.start(1);
+    QVERIFY(QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::UnconnectedState; }, 5000));
+    QCOMPARE(socket.readAll(), QByteArray());
+    QVERIFY(log.contains(QStringLiteral("HM-RPC: callback request not complete in time")));
+    QTRY_COMPARE(RPC::openClients(), 0);
 }
 
 void TestRpc::callbackFromOtherHostIsClosed()
