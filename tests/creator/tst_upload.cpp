@@ -44,6 +44,16 @@ QList<int> *recordProgress(UploadFile &uploader, QObject *context)
     return values;
 }
 
+// Points the view's upload at the stand-in with this login, polled quickly.
+void pointAt(GraphicsView &view, const FakeWebInterface &web, const QString &user, const QString &password)
+{
+    view.config.host = web.host();
+    view.config.port = web.port();
+    view.config.username = user;
+    view.config.password = password;
+    view.uploader.setPollInterval(20);
+}
+
 class BlockWithText : public TestBlock
 {
 public:
@@ -196,11 +206,7 @@ private slots:
         GraphicsView view;
         view.createItem(new BlockWithText("AND1"), "AND1", 0, 0);
         view.createItem(new BlockWithText("AND2"), "AND2", 100, 0);
-        view.config.host = web.host();
-        view.config.port = web.port();
-        view.config.username = user;
-        view.config.password = password;
-        view.uploader.setPollInterval(20);
+        pointAt(view, web, user, password);
         ModalHelper modal;
         DebugCapture log;
         view.upload();
@@ -252,11 +258,7 @@ private slots:
         web.setReply(uploadPath, FakeHttpReply::text("STOP"));
         web.setReply(startPath, FakeHttpReply::text("PAUSE"));
         GraphicsView view;
-        view.config.host = web.host();
-        view.config.port = web.port();
-        view.config.username = QStringLiteral("fragt");
-        view.config.password.clear();
-        view.uploader.setPollInterval(20);
+        pointAt(view, web, QStringLiteral("fragt"), QString());
         ModalHelper modal;
         modal.handle([entered](QWidget *w) {
             auto *dialog = qobject_cast<QInputDialog *>(w);
@@ -302,11 +304,8 @@ private slots:
         web.setReply(uploadPath, FakeHttpReply::text("STOP"));
         web.setReply(startPath, FakeHttpReply::text("PAUSE"));
         GraphicsView view;
-        view.config.host = web.host();
-        view.config.port = web.port(); // a login of its own in the session's memory
-        view.config.username = QStringLiteral("admin");
-        view.config.password = from == "project" ? "falsch" : "";
-        view.uploader.setPollInterval(20);
+        // A port of its own: a login of its own in the session's memory.
+        pointAt(view, web, QStringLiteral("admin"), from == "project" ? "falsch" : "");
         const QString key = "admin@" + web.host() + ":" + QString::number(web.port());
         if (from == "keyring")
             keyring.passwords.insert(key, "falsch");
@@ -363,11 +362,7 @@ private slots:
         QVERIFY(web.start());
         web.setReply(loginPrefix + "*", FakeHttpReply::text(body, status));
         GraphicsView view;
-        view.config.host = web.host();
-        view.config.port = web.port();
-        view.config.username = QStringLiteral("admin");
-        view.config.password.clear();
-        view.uploader.setPollInterval(20);
+        pointAt(view, web, QStringLiteral("admin"), QString());
         const QString key = "admin@" + web.host() + ":" + QString::number(web.port());
         keyring.passwords.insert(key, "geheim");
 
