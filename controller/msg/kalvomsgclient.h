@@ -77,6 +77,8 @@ public:
     // The text of a port line after its "P": "<IN|OUT>.<object>.<port>=<value>";
     // false when it has no "=" or fewer than three names.
     static bool parsePortLine(const QString &text, PortValue *port);
+    // Acts on one line of the server, as lineText() gives it.
+    void handleLine(const QString &line);
 
     // Set by the owner before it schedules deletion: from then on no signal is emitted.
     bool deleting = false;
@@ -98,7 +100,6 @@ signals:
     void loginRefused();
 
 private:
-    void handleLine(const QString &line);
     void handlePortLine(const QString &text);
     void writeLine(const QByteArray &line);
     void attemptFailed();
