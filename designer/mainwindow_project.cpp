@@ -11,14 +11,14 @@
 #include "projectdocument.h"
 #include "xmlutil.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
 #include <QDomDocument>
-#include <QFile>
-#include <QFileDialog>
-#include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QThread>
 
