@@ -50,7 +50,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), form(new Form)
 {
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("MainWindow"));
-    resize(400, 300);
+    resize(emptyWidth, emptyHeight);
     setAnimated(false);
     form->centralWidget = new QWidget(this);
     form->centralWidget->setObjectName(QStringLiteral("centralWidget"));
@@ -81,8 +81,10 @@ void MainWindow::resizeEvent(QResizeEvent *event)
                                                           : QRect();
     if (fullscreen)
         setGeometry(0, 0, screen.width(), screen.height());
-    else
+    else if (pagex > 0 && pagey > 0)
         setFixedSize(pagex, pagey);
+    else
+        setFixedSize(emptyWidth, emptyHeight); // a window of no size is never shown
 
     for (Page *page : qAsConst(pages)) {
         page->setGeometry(0, 0, pagex, pagey);
@@ -146,6 +148,7 @@ bool MainWindow::open(QString path)
 
     client = new KalvoMsgClient(host, messagePort, true, true, username, password, this);
     connect(client, &KalvoMsgClient::received, this, &MainWindow::onReceived);
+    connect(client, &KalvoMsgClient::loginRefused, this, &MainWindow::onLoginRefused);
 
     const QDomNodeList pageNodes = findNode(top, QStringLiteral("Pages")).childNodes();
     for (int i = 0; i < pageNodes.count(); ++i) {
@@ -188,6 +191,18 @@ bool MainWindow::open(QString path)
         pages.first()->show();
     resizeEvent(nullptr);
     return true;
+}
+
+// The client would send the refused password again at every retry for the
+// rest of the run, while the pages look live: it goes, and the user is told.
+void MainWindow::onLoginRefused()
+{
+    if (!client)
+        return;
+    client->deleting = true;
+    client->deleteLater();
+    client = nullptr;
+    showError(QStringLiteral("Login an der MCU fehlgeschlagen!"));
 }
 
 void MainWindow::onReceived(QString object, int port, bool output, double value)

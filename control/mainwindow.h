@@ -21,6 +21,10 @@ class MainWindow : public QMainWindow
 public:
     static const quint16 defaultMessagePort = 64401;
     static const QString version;
+    // The window's size while it has no page size (no project, or one
+    // without a size): large enough to be shown and to hold the exit button.
+    static const int emptyWidth = 400;
+    static const int emptyHeight = 300;
 
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
@@ -47,6 +51,7 @@ public slots:
     void onReceived(QString object, int port, bool output, double value);
     void onChangePort(QString portName);
     void on_pushButton_clicked();
+    void onLoginRefused();
 
 private:
     struct Form

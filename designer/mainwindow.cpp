@@ -106,6 +106,10 @@ void MainWindow::on_tabWidget_currentChanged(int)
 
 void MainWindow::selectedChanged(Item *itm)
 {
+    // The property area edits the current page only: a page built in the
+    // background (a duplicate) selects its items as it makes them.
+    if (sender() && sender() != currentPage())
+        return;
     if (itm)
         itm->showFrame(ui->frameOptions);
 }

@@ -11,9 +11,12 @@
 #include "projectdocument.h"
 #include "xmlutil.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
 #include <QDomDocument>
+#include <QEvent>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -181,6 +184,46 @@ static QString pictureName(const QString &source)
     return source.startsWith(folder) ? source.mid(folder.size()) : source;
 }
 
+namespace {
+
+// How often the waiting window repaints and looks at the writer's progress.
+constexpr unsigned long saveStepMs = 50;
+
+// While a save runs the window only repaints: no user input, no timers and
+// no sockets, so nothing can change the project or start another save.
+constexpr QEventLoop::ProcessEventsFlags paintOnly =
+    QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers;
+
+// Holds back a request to close the window until the save has ended; the
+// window system's close is no input event and would get through.
+class CloseHeldBack : public QObject
+{
+public:
+    explicit CloseHeldBack(QWidget *window) : m_window(window) { window->installEventFilter(this); }
+    ~CloseHeldBack() override
+    {
+        m_window->removeEventFilter(this);
+        if (m_asked)
+            m_window->close();
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::Close)
+            return false;
+        m_asked = true;
+        event->ignore();
+        return true;
+    }
+
+private:
+    QWidget *m_window;
+    bool m_asked = false;
+};
+
+} // namespace
+
 bool MainWindow::save(const QString &path, bool temporary)
 {
     // The package is written under a second name and takes the place of the
@@ -215,18 +258,25 @@ bool MainWindow::save(const QString &path, bool temporary)
                           + QStringLiteral("\" konnte nicht gespeichert werden!"));
         return false;
     }
-    // The writer works on the package; this thread only reads its progress.
-    // The window neither repaints nor takes input meanwhile.
+    // The writer works on the package; this thread only reads its progress
+    // and lets the window repaint meanwhile. Input waits until the save ends.
     auto finished = [&fat] {
         const KVOFatThread *writer = fat.writer();
         return writer && (writer->progress() > 99 || writer->isFinished());
     };
-    while (!finished()) {
-        QThread::sleep(1);
-        const KVOFatThread *writer = fat.writer();
-        const int progress = writer ? writer->progress() : -1;
-        if (progress <= 100)
-            setWindowTitle(QStringLiteral("Speichern: ") + QString::number(progress) + QStringLiteral(" %"));
+    {
+        const CloseHeldBack holdClose(this);
+        int shown = -1;
+        while (!finished()) {
+            const KVOFatThread *writer = fat.writer();
+            const int progress = writer ? writer->progress() : -1;
+            if (progress <= 100 && progress != shown) {
+                shown = progress;
+                setWindowTitle(QStringLiteral("Speichern: ") + QString::number(progress) + QStringLiteral(" %"));
+            }
+            QCoreApplication::processEvents(paintOnly);
+            QThread::msleep(saveStepMs);
+        }
     }
     KVOFatThread *writer = fat.writer();
     writer->wait();

@@ -92,6 +92,7 @@ void KalvoMsgClient::setRaw(bool raw)
 
 void KalvoMsgClient::onConnected()
 {
+    attempting = false;
     qDebug() << "Connected";
     writeLine("N");
     if (breaksLine(user) || breaksLine(password)) {
@@ -121,9 +122,11 @@ void KalvoMsgClient::onData()
             return;
     }
     if (socket.bytesAvailable() >= maxLineBytes) {
-        qDebug() << "Line without end from the message server: connecting again";
-        // Not from inside the socket's own notification.
-        QMetaObject::invokeMethod(this, &KalvoMsgClient::reconnect, Qt::QueuedConnection);
+        // The server would send the same again at once: the next attempt
+        // waits the retry interval like any failed one.
+        qDebug() << "Line without end from the message server: connection closed";
+        socket.abort();
+        lastReceive = now() - (timing.silenceMs - timing.retryMs);
     }
 }
 
@@ -220,31 +223,50 @@ void KalvoMsgClient::handlePortLine(const QString &text)
 
 void KalvoMsgClient::onTimeout()
 {
+    if (isConnecting() && now() - attemptStart > timing.connectWaitMs) {
+        socket.abort();
+        attemptFailed();
+    }
     if (now() - lastSend > timing.keepAliveMs) {
         lastSend = now();
         writeLine("N");
     }
-    if (now() - lastReceive > timing.silenceMs)
+    // One attempt at a time: the next waits until this one is answered or given up.
+    if (!attempting && now() - lastReceive > timing.silenceMs)
         reconnect();
 }
 
 void KalvoMsgClient::reconnect()
 {
-    socket.disconnectFromHost();
-    if (socket.state() != QAbstractSocket::UnconnectedState)
-        socket.waitForDisconnected(timing.disconnectWaitMs);
+    // What is still queued for the old connection goes out if it can without
+    // waiting; the window must not stand still for a server that is gone.
+    if (socket.state() == QAbstractSocket::ConnectedState)
+        socket.flush();
     socket.abort();
     stateRequested = false;
     // The next attempt follows after the retry interval unless the server sends something.
     lastReceive = now() - (timing.silenceMs - timing.retryMs);
+    attempting = true;
+    attemptStart = now();
     socket.connectToHost(host, quint16(port), QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
-    const bool connected = socket.waitForConnected(timing.connectWaitMs);
-    if (!connected && !deleting)
+}
+
+void KalvoMsgClient::attemptFailed()
+{
+    attempting = false;
+    if (!deleting)
         emit error(QStringLiteral("Verbindung zu ") + host + QStringLiteral(" kann nicht aufgebaut werden!"));
 }
 
 void KalvoMsgClient::onError(QAbstractSocket::SocketError)
 {
+    const bool duringAttempt = isConnecting();
+    attempting = false;
+    QPointer<KalvoMsgClient> self(this);
     if (!deleting)
         emit error(QStringLiteral("Connection Error [") + socket.errorString() + QLatin1Char(']'));
+    // A refused attempt is reported as a failed one as well, unless a
+    // receiver has torn the client down.
+    if (self && duringAttempt)
+        attemptFailed();
 }

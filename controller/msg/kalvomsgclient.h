@@ -14,6 +14,8 @@
 // line). It logs in, asks for the debug and bus modes, keeps the line alive,
 // reconnects after a minute of silence, reports port values with `received`
 // and a refused login with `loginRefused`, and sends values with `sendPort`.
+// It never blocks its thread: a connection attempt runs in the background
+// and is given up by the timer once its wait has run out.
 //
 // An owner that ends the client sets `deleting` and calls deleteLater(); it
 // never deletes the client directly, least of all from a slot connected to
@@ -24,7 +26,7 @@ class KalvoMsgClient : public QObject
 public:
     // No line of the server comes near this length. A longer one is no line
     // of the protocol: it would only grow the read buffer, so the connection
-    // is dropped and made again.
+    // is closed and the next attempt follows after the retry interval.
     static constexpr qint64 maxLineBytes = 64 * 1024;
 
     // Texts of the server's error codes 0..5.
@@ -38,8 +40,7 @@ public:
         int keepAliveMs = 20000;    // "N" after this long without a send
         int silenceMs = 60000;      // reconnect after this long without data
         int retryMs = 10000;        // next attempt after a reconnect, unless data arrives
-        int disconnectWaitMs = 1000;
-        int connectWaitMs = 10000;
+        int connectWaitMs = 10000;  // an attempt not answered by then is given up
         // Milliseconds from a steady origin; empty: the client's own steady
         // clock. Tests replace it with one they step by hand.
         std::function<qint64()> clock;
@@ -60,6 +61,8 @@ public:
     bool isDebugOn() const { return debugOn; }
     bool isBusOn() const { return busOn; }
     bool hasRequestedState() const { return stateRequested; }
+    // A connection attempt has been started and not yet answered.
+    bool isConnecting() const { return attempting; }
 
     // A port value as the server reports it.
     struct PortValue
@@ -74,6 +77,8 @@ public:
     // The text of a port line after its "P": "<IN|OUT>.<object>.<port>=<value>";
     // false when it has no "=" or fewer than three names.
     static bool parsePortLine(const QString &text, PortValue *port);
+    // Acts on one line of the server, as lineText() gives it.
+    void handleLine(const QString &line);
 
     // Set by the owner before it schedules deletion: from then on no signal is emitted.
     bool deleting = false;
@@ -95,9 +100,9 @@ signals:
     void loginRefused();
 
 private:
-    void handleLine(const QString &line);
     void handlePortLine(const QString &text);
     void writeLine(const QByteArray &line);
+    void attemptFailed();
     qint64 now() const { return timing.clock ? timing.clock() : clock.elapsed(); }
 
     bool debugMode;
@@ -112,6 +117,9 @@ private:
     // Times in ms of `clock`, a steady clock unaffected by midnight or clock changes.
     qint64 lastSend = 0;
     qint64 lastReceive = 0;
+    // A connection attempt is under way, started at attemptStart.
+    bool attempting = false;
+    qint64 attemptStart = 0;
     QString host;
     int port;
     QString user;

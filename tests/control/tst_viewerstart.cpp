@@ -4,6 +4,7 @@
 #include "viewerfixture.h"
 
 #include <QListWidget>
+#include <QPushButton>
 #include <QScreen>
 #include <QtTest>
 
@@ -79,13 +80,14 @@ void TestViewerStart::options()
     QCOMPARE(window.pageList().size(), opened ? 1 : 0);
     QCOMPARE(ViewerFixture::errorTexts().size(), opened ? 0 : 1);
 
+    // Shown with or without a project.
     showWindow(window);
-    if (!opened && !fullscreen)
-        return; // a window of 0 x 0 pixels is never exposed
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(window.isFullScreen(), fullscreen);
     if (fullscreen)
         QCOMPARE(window.geometry().size(), QGuiApplication::primaryScreen()->geometry().size());
+    else if (!opened)
+        QCOMPARE(window.size(), QSize(MainWindow::emptyWidth, MainWindow::emptyHeight));
 }
 
 void TestViewerStart::choosesAStoredProject()
@@ -114,6 +116,10 @@ void TestViewerStart::choiceCancelled()
     QVERIFY(window.pageList().isEmpty());
     QVERIFY(!window.messageClient());
     QCOMPARE(ViewerFixture::errorTexts(), QStringList());
+    // The empty window is on screen, with its exit button.
+    showWindow(window);
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.findChild<QPushButton *>("pushButton")->isVisible());
 }
 
 void TestViewerStart::styleSheet()

@@ -1,4 +1,5 @@
 #include "brokentext.h"
+#include "droppingport.h"
 #include "fakecontroller.h"
 #include "frameupdater.h"
 #include "kalvomsgclient.h"
@@ -9,6 +10,7 @@
 #include "viewerfixture.h"
 
 #include <QGraphicsView>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -48,6 +50,8 @@ private slots:
     void clickKeys_data();
     void clickKeys();
     void pageLinks();
+    void refusedLoginToldOnce();
+    void exitWhileAttemptsGoUnanswered();
 
 private:
     // The standard project: three pages, the first with a background.
@@ -568,7 +572,8 @@ void TestViewerWindow::projectWithoutPages()
     QCOMPARE(window->pageWidth(), 0);
     window->onChangePort("PAGE_X");
     window->onReceived("IN3", 0, true, 1);
-    QCOMPARE(window->minimumSize(), QSize(0, 0));
+    // No page size: the window keeps a size at which it can be shown.
+    QCOMPARE(window->minimumSize(), QSize(MainWindow::emptyWidth, MainWindow::emptyHeight));
     QCOMPARE(window->findChild<QPushButton *>("pushButton")->text(), QString("Exit"));
 }
 
@@ -736,6 +741,52 @@ void TestViewerWindow::pageLinks()
     QCOMPARE(visible(), QList<bool>({false, false, false}));
     window->onChangePort("PAGE_CCCCCCCCCCCCCCC3");
     QCOMPARE(visible(), QList<bool>({false, false, true}));
+}
+
+void TestViewerWindow::refusedLoginToldOnce()
+{
+    buildProject();
+    FakeMessageServer server;
+    QVERIFY(server.start());
+    server.setCredentials("admin", "anders");
+    window.reset(new MainWindow);
+    window->messagePort = server.port();
+    window->open(saveProject());
+    QPointer<KalvoMsgClient> client = window->messageClient();
+    client->reconnect();
+
+    // The user is told, and the client that would send the refused password
+    // again at every retry is gone.
+    QTRY_COMPARE(ViewerFixture::errorTexts(), QStringList({"Login an der MCU fehlgeschlagen!"}));
+    QVERIFY(!window->messageClient());
+    QTRY_VERIFY(client.isNull());
+    QVERIFY(server.roundTrip());
+    QCOMPARE(server.connectionCount(), 1);
+    QCOMPARE(server.lines().count("Ladmin=geheim"), 1);
+    // Clicks still work as far as they can: a page link switches, a port sends nothing.
+    window->onChangePort("ITM_IN3_OUT0");
+    window->onChangePort("PAGE_CCCCCCCCCCCCCCC3");
+    QVERIFY(!window->pageList().at(2)->isHidden());
+}
+
+void TestViewerWindow::exitWhileAttemptsGoUnanswered()
+{
+    buildProject();
+    const DroppingPort dropping;
+    window.reset(new MainWindow);
+    window->messagePort = dropping;
+    window->open(saveProject());
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.data()));
+    KalvoMsgClient *client = window->messageClient();
+    QSignalSpy errors(client, &KalvoMsgClient::error);
+
+    // The attempt runs on while the window goes on: Exit is taken at once.
+    client->reconnect();
+    QVERIFY(client->isConnecting());
+    QCOMPARE(errors.count(), 0);
+    window->findChild<QPushButton *>("pushButton")->click();
+    QVERIFY(!window->isVisible());
 }
 
 QTEST_MAIN(TestViewerWindow)

@@ -22,6 +22,7 @@
 #include <QSet>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -138,6 +139,7 @@ private slots:
     void saveCannotOpen_data();
     void saveCannotOpen();
     void failingSaveKeepsOldPackage();
+    void saveRepaintsAndRunsNothingElse();
     void versionNote_data();
     void versionNote();
     void extraction();
@@ -543,6 +545,66 @@ void TestDesignerProject::failingSaveKeepsOldPackage()
                                               + QStringLiteral("\" konnte nicht gespeichert werden!\n"
                                                                "Dieses Bild kann nicht gelesen werden: "
                                                                "icons/project/broken.png")});
+}
+
+namespace {
+
+// The window titles at which a widget painted.
+class PaintWatch : public QObject
+{
+public:
+    QStringList titles;
+    QWidget *window = nullptr;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            titles << window->windowTitle();
+        return false;
+    }
+};
+
+} // namespace
+
+void TestDesignerProject::saveRepaintsAndRunsNothingElse()
+{
+    MainWindow w(true);
+    w.ready = true;
+    w.on_menuPageAdd_triggered();
+    // Enough pictures for a write of many paced steps.
+    for (int i = 0; i < 12; ++i) {
+        const QString name = QStringLiteral("p%1.png").arg(i);
+        writePicture(PictureFolders::iconsProject() + QLatin1Char('/') + name, Qt::red);
+        w.on_pushButtonAddPicture_clicked();
+        w.pages[0]->items()[0]->frame()->image_active.file = name;
+    }
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+    PaintWatch watch;
+    watch.window = &w;
+    QWidget *area = w.centralWidget();
+    area->installEventFilter(&watch);
+    bool saving = false;
+    bool timerRan = false;
+    bool timerRanWhileSaving = false;
+    QTimer::singleShot(1, &w, [&] {
+        timerRan = true;
+        timerRanWhileSaving = saving;
+    });
+    area->update();
+
+    // The window repaints while the writer runs and shows how far it is; no
+    // timer runs before the save has ended.
+    saving = true;
+    QVERIFY(w.save(path(QStringLiteral("Haus.kvod")), false));
+    saving = false;
+    QVERIFY(!watch.titles.isEmpty());
+    QVERIFY(watch.titles.first().startsWith(QStringLiteral("Speichern: ")));
+    QVERIFY(watch.titles.first() != QStringLiteral("Speichern: 100 %"));
+    QTRY_VERIFY(timerRan);
+    QVERIFY(!timerRanWhileSaving);
 }
 
 void TestDesignerProject::versionNote_data()

@@ -97,6 +97,7 @@ private slots:
     void renamePage_data();
     void renamePage();
     void duplicatePage();
+    void duplicateLeavesPropertyArea();
     void deletePages();
     void background();
     void commandsWithoutPage();
@@ -622,6 +623,28 @@ void TestDesignerWindow::duplicatePage()
         QCOMPARE(b[i]->pos(), a[i]->pos());
         QVERIFY(b[i]->loaded());
     }
+}
+
+void TestDesignerWindow::duplicateLeavesPropertyArea()
+{
+    MainWindow w(true);
+    w.ready = true;
+    w.pagex = 800;
+    w.pagey = 480;
+    w.on_menuPageAdd_triggered();
+    w.on_pushButtonAddPicture_clicked();
+    Item *shown = w.pages[0]->items().first();
+    QCOMPARE(visibleFrames(w), QList<FrameUpdater *>{shown->frame()});
+
+    // The property area still edits the item of the current page, not its copy.
+    action(w, "actionPageCopyPaste")->trigger();
+    Item *copy = w.pages[1]->items().first();
+    QCOMPARE(visibleFrames(w), QList<FrameUpdater *>{shown->frame()});
+    auto *x = shown->frame()->findChild<QLineEdit *>(QStringLiteral("lineEditX"));
+    x->selectAll();
+    QTest::keyClicks(x, QStringLiteral("300"));
+    QCOMPARE(shown->pos().x(), 300.0);
+    QCOMPARE(copy->pos(), QPointF(10, 10));
 }
 
 void TestDesignerWindow::deletePages()

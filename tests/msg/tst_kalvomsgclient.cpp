@@ -1,5 +1,6 @@
 #include "closedport.h"
 #include "debugcapture.h"
+#include "droppingport.h"
 #include "fakecontroller.h"
 #include "kalvomsgclient.h"
 
@@ -21,7 +22,6 @@ KalvoMsgClient::Timing fastTiming()
     t.keepAliveMs = 400;
     t.silenceMs = 60000;
     t.retryMs = 200;
-    t.disconnectWaitMs = 200;
     t.connectWaitMs = 2000;
     t.clock = [] { return testNow; };
     return t;
@@ -67,7 +67,8 @@ private slots:
     void failedConnection();
     void deletingSilencesPortLines();
     void deleteLaterFromReceiver();
-    void lineWithoutEndConnectsAgain();
+    void lineWithoutEndWaitsForTheRetry();
+    void unansweredAttemptDoesNotBlock();
 
 private:
     // A client logged in to the server with the state request answered.
@@ -444,15 +445,57 @@ void TestKalvoMsgClient::deleteLaterFromReceiver()
     QCOMPARE(count, 1);
 }
 
-void TestKalvoMsgClient::lineWithoutEndConnectsAgain()
+void TestKalvoMsgClient::lineWithoutEndWaitsForTheRetry()
 {
     FakeMessageServer server;
     QVERIFY(server.start());
     QObject owner;
-    connectedClient(server, &owner); // silent for a minute before a reconnect of its own
-    server.sendRaw(QByteArray(KalvoMsgClient::maxLineBytes + 100, 'P'));
+    connectedClient(server, &owner);
+    // A server that answers every connection with a line that never ends.
+    const QByteArray endless(KalvoMsgClient::maxLineBytes + 100, 'P');
+    connect(&server, &FakeMessageServer::lineReceived, &server, [&](const QString &line) {
+        if (line == QLatin1String("N"))
+            server.sendRaw(endless);
+    });
+    server.sendRaw(endless);
+
+    // The connection is closed, and no new one is made before the retry
+    // interval has run out on the client's clock.
+    QTRY_COMPARE(server.openConnections(), 0);
+    QVERIFY(server.roundTrip());
+    QCOMPARE(server.connectionCount(), 1);
+    testNow += fastTiming().retryMs + 1;
     QVERIFY(server.waitForConnections(2));
-    QVERIFY(QTest::qWaitFor([&] { return server.linesOf(1).contains(QStringLiteral("S")); }, 5000));
+    QTRY_COMPARE(server.openConnections(), 0);
+    QVERIFY(server.roundTrip());
+    QCOMPARE(server.connectionCount(), 2);
+}
+
+void TestKalvoMsgClient::unansweredAttemptDoesNotBlock()
+{
+    const DroppingPort dropping;
+    KalvoMsgClient::Timing timing = fastTiming();
+    timing.tickMs = 24 * 3600 * 1000; // the test gives the ticks itself
+    KalvoMsgClient client(QStringLiteral("127.0.0.1"), dropping, true, true, QStringLiteral("admin"),
+                          QStringLiteral("geheim"), nullptr, timing);
+    QSignalSpy errors(&client, &KalvoMsgClient::error);
+
+    // The first tick starts an attempt and returns while it is unanswered.
+    client.onTimeout();
+    QVERIFY(client.isConnecting());
+    QCOMPARE(errors.count(), 0);
+    // Later ticks leave it alone until its wait has run out, even past the
+    // retry interval.
+    testNow += timing.connectWaitMs;
+    client.onTimeout();
+    QVERIFY(client.isConnecting());
+    QCOMPARE(errors.count(), 0);
+    // Then it is given up and reported, and the next attempt starts.
+    testNow += 1;
+    client.onTimeout();
+    QCOMPARE(errors.count(), 1);
+    QCOMPARE(errors.at(0).at(0).toString(), QStringLiteral("Verbindung zu 127.0.0.1 kann nicht aufgebaut werden!"));
+    QVERIFY(client.isConnecting());
 }
 
 QTEST_GUILESS_MAIN(TestKalvoMsgClient)
