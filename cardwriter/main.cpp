@@ -1,4 +1,5 @@
 #include "mainwindow.h"
+#include "toolkitgerman.h"
 
 #include <QApplication>
 #include <QFile>
@@ -12,6 +13,7 @@ int main(int argc, char *argv[])
 {
     Q_INIT_RESOURCE(cardwriter);
     QApplication app(argc, argv);
+    installToolkitGerman(&app);
     std::srand(uint(QTime::currentTime().msecsSinceStartOfDay()));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("fusion")));
 

@@ -4,6 +4,7 @@
 #include "mainwindow.h"
 #include "picturefolders.h"
 #include "startup.h"
+#include "toolkitgerman.h"
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -52,6 +53,7 @@ void showWindow(MainWindow &window)
 int runControl(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    installToolkitGerman(&app);
     initControlResources();
 
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("fusion")));

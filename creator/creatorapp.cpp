@@ -1,6 +1,7 @@
 #include "creatorapp.h"
 
 #include "mainwindow.h"
+#include "toolkitgerman.h"
 
 #include <QApplication>
 #include <QFile>
@@ -31,6 +32,7 @@ int runCreator(int argc, char **argv)
 {
     initCreatorResources();
     QApplication app(argc, argv);
+    installToolkitGerman(&app);
     const QTime now = QTime::currentTime();
     QT_WARNING_PUSH
     QT_WARNING_DISABLE_DEPRECATED

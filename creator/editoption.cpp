@@ -14,6 +14,37 @@
 #include <QWebPage>
 #include <QWebSettings>
 
+namespace {
+
+// A click leaves the toolkit's cursor between the digits of a time, where a
+// typed digit would make its section too long and is dropped. Selecting the
+// section under the pointer after the click lets typed digits replace it.
+class SectionOnClick : public QObject
+{
+public:
+    SectionOnClick(QTimeEdit *edit, QLineEdit *text) : QObject(edit), m_edit(edit), m_text(text)
+    {
+        text->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_text || event->type() != QEvent::MouseButtonRelease)
+            return false;
+        // The text field places its cursor first; then the section is known.
+        static_cast<QObject *>(m_text)->event(event);
+        if (!m_text->hasSelectedText())
+            m_edit->setSelectedSection(m_edit->currentSection());
+        return true;
+    }
+
+private:
+    QTimeEdit *m_edit;
+    QLineEdit *m_text;
+};
+
+} // namespace
+
 EditOption::EditOption(QWidget *parent) : QDialog(parent), ui(new Ui::EditOption)
 {
     ui->setupUi(this);
@@ -111,6 +142,8 @@ void EditOption::addTimeRow(const QString &key, const QString &label, const QTim
     auto *edit = new QTimeEdit(ui->scrollAreaWidgetContents);
     edit->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     edit->setTime(time);
+    if (auto *text = edit->findChild<QLineEdit *>())
+        new SectionOnClick(edit, text);
     row->editor = edit;
     appendRow(row);
 }

@@ -195,13 +195,32 @@ void GraphicsItem::setTextSvg(QString &text)
     update(boundingRect());
 }
 
+namespace {
+
+// Longest option value a tool tip shows: a tip is read at a glance, and laying
+// out a note of megabytes stalled the editor for seconds at every hover.
+constexpr int toolTipValueChars = 300;
+
+// The value's beginning, cut between two characters (never inside one).
+QString toolTipValue(const QString &value)
+{
+    if (value.size() <= toolTipValueChars)
+        return value;
+    int cut = toolTipValueChars;
+    if (value.at(cut - 1).isHighSurrogate())
+        --cut;
+    return value.left(cut) + QChar(0x2026);
+}
+
+} // namespace
+
 // Ids, labels and values come from files: escaped so that they show as text.
 void GraphicsItem::updateToolTip()
 {
     QString tip = QStringLiteral("<p><b>") + modul->name().toHtmlEscaped() + QStringLiteral("</b></p>") +
                   QStringLiteral("<b>Einstellungen:</b><br />");
     for (const OptionDescriptor *d : qAsConst(modul->descriptors))
-        tip += d->label.toHtmlEscaped() + QStringLiteral(": ") + modul->option(d->key).toHtmlEscaped() +
+        tip += d->label.toHtmlEscaped() + QStringLiteral(": ") + toolTipValue(modul->option(d->key)).toHtmlEscaped() +
                QStringLiteral("<br />");
     setToolTip(tip);
     QString text = modul->option(QStringLiteral("TEXT"));

@@ -57,6 +57,9 @@ public:
     // Project files.
     QString save(const QString &fileName, bool write, bool selectedOnly);
     void open(const QString &fileName, bool replace, const QString &idSuffix);
+    // The first stage of open: the file's text, or false after telling the
+    // user that it cannot be read (missing, unreadable or over the size bound).
+    static bool readProjectFile(const QString &fileName, QString *text);
     void load(const QString &xml, bool replace, const QString &idSuffix);
     void renumberBlocks();
     // A drop from the palette `source` at view position `viewPos`; true when

@@ -182,19 +182,27 @@ QString GraphicsView::save(const QString &fileName, bool write, bool selectedOnl
     return text;
 }
 
-void GraphicsView::open(const QString &fileName, bool replace, const QString &idSuffix)
+bool GraphicsView::readProjectFile(const QString &fileName, QString *text)
 {
-    if (replace && idSuffix.isEmpty())
-        projectFileName = fileName;
     qDebug() << "Open file Read Only!";
     QFile file(fileName);
     QByteArray bytes;
     if (!file.open(QIODevice::ReadOnly) || !readBounded(file, ProjectFile::maxFileBytes(fileName), &bytes)) {
         plainBox(QStringLiteral("Kann die Datei ") + fileName + QStringLiteral(" nicht öffnen!"));
-        return;
+        return false;
     }
     file.close();
-    load(ProjectFile::decode(fileName, bytes), replace, idSuffix);
+    *text = ProjectFile::decode(fileName, bytes);
+    return true;
+}
+
+void GraphicsView::open(const QString &fileName, bool replace, const QString &idSuffix)
+{
+    if (replace && idSuffix.isEmpty())
+        projectFileName = fileName;
+    QString text;
+    if (readProjectFile(fileName, &text))
+        load(text, replace, idSuffix);
 }
 
 void GraphicsView::clearDiagram()

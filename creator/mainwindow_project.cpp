@@ -67,6 +67,11 @@ void MainWindow::on_pushButtonOpen_clicked()
     const QString path = askForProjectFile(QFileDialog::AcceptOpen);
     if (path.isEmpty())
         return;
+    // Read before any tab changes: a file that cannot be read leaves the
+    // tabs as they were.
+    QString text;
+    if (!GraphicsView::readProjectFile(path, &text))
+        return;
     // An untouched project gives way to the opened one.
     if (GraphicsView *current = currentView()) {
         if (current->items.isEmpty()) {
@@ -77,7 +82,8 @@ void MainWindow::on_pushButtonOpen_clicked()
     auto *view = new GraphicsView(ui->tabWidget);
     connect(view, &GraphicsView::simualtionStateChanged, this, &MainWindow::simualtionStateChanged);
     ui->tabWidget->addTab(view, QFileInfo(path).fileName());
-    view->open(path, true, QString());
+    view->projectFileName = path;
+    view->load(text, true, QString());
     updateButtons();
 }
 

@@ -2,6 +2,7 @@
 
 #include "dialogstart.h"
 #include "startup.h"
+#include "toolkitgerman.h"
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -19,6 +20,7 @@ bool loadDesignerStyleSheet(QString *sheet, const QString &mainSheet, const QStr
 int runDesigner(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    installToolkitGerman(&app);
     initDesignerResources();
 
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("fusion")));

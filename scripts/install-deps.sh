@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake g++ make clang libclang-rt-14-dev pkg-config
   qtbase5-dev qttools5-dev-tools libqt5svg5-dev libqt5webkit5-dev libqt5serialport5-dev
-  qtkeychain-qt5-dev zlib1g-dev
+  qtkeychain-qt5-dev zlib1g-dev qttranslations5-l10n
   xvfb xauth x11-apps x11-utils imagemagick
   python3 python3-aiosmtpd openssl poppler-utils alsa-utils avrdude fonts-liberation2
   libgtest-dev libbenchmark-dev

@@ -187,7 +187,9 @@ void TForm3::lbUpdateDrawItem(QPainter *painter, int Index, const QRect &Rect, b
     painter->setFont(f);
     painter->setPen(selected ? QColor(Qt::red) : QColor(Qt::white));
     const QRect textRect(square.right() + 1 + 15, square.top(), Rect.right() - square.right() - 15, side);
-    painter->drawText(textRect, Qt::AlignLeft | Qt::AlignTop, name);
+    // A name longer than the row goes on to a second line (two fit beside
+    // the square) instead of being cut at the list's edge.
+    painter->drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, name);
     painter->restore();
 }
 

@@ -13,9 +13,11 @@
 
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsTextItem>
+#include <QHelpEvent>
 #include <QImage>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QToolTip>
 #include <QtTest>
 
 #include <memory>
@@ -173,6 +175,28 @@ private slots:
         QCOMPARE(block->name(), QStringLiteral("T<7>"));
         QCOMPARE(item->label->toPlainText(), QStringLiteral("T<7>"));
         QVERIFY(item->toolTip().startsWith("<p><b>T&lt;7&gt;</b></p>"));
+    }
+
+    // A hover shows the beginning of a long note; the block keeps all of it.
+    void hoverShowsTheBeginningOfALongNote()
+    {
+        GraphicsView view;
+        view.resize(400, 300);
+        view.show();
+        LogicModul *block = createLogicModul("TXT", "TXT1", -1, -1);
+        const QString note = QStringLiteral("<i>Flur</i> & Bad ") + QString(1024 * 1024, QLatin1Char('x'));
+        block->setOption("TEXT", note);
+        GraphicsItem *item = view.createItem(block, "TXT1", 0, 0);
+        item->updateToolTip();
+
+        const QPoint at = view.mapFromScene(item->sceneBoundingRect().center());
+        QHelpEvent hover(QEvent::ToolTip, at, view.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view.viewport(), &hover);
+        const QString shown = QToolTip::text();
+        QVERIFY(shown.contains("Anzeigetext: &lt;i&gt;Flur&lt;/i&gt; &amp; Bad xxx"));
+        QVERIFY2(shown.size() < 1000, qPrintable(QString::number(shown.size())));
+        QToolTip::hideText();
+        QCOMPARE(block->option("TEXT"), note);
     }
 
     void setSizeKeepsTheMinimum()

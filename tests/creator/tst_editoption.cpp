@@ -21,6 +21,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 #include <QWebElement>
@@ -109,6 +111,24 @@ public:
     QList<QUrl> urls;
 public slots:
     void open(const QUrl &url) { urls << url; }
+};
+
+// The editor's style and style sheet while it lives, as the program sets them.
+struct EditorLook
+{
+    EditorLook() : before(QApplication::style()->objectName())
+    {
+        QString sheet;
+        QVERIFY(loadStyleSheet(":/style/css", ":/style/css_win", &sheet));
+        QApplication::setStyle(QStyleFactory::create("fusion"));
+        qApp->setStyleSheet(sheet);
+    }
+    ~EditorLook()
+    {
+        qApp->setStyleSheet(QString());
+        QApplication::setStyle(QStyleFactory::create(before));
+    }
+    const QString before;
 };
 
 } // namespace
@@ -391,6 +411,54 @@ private slots:
         doubleClick();
         QVERIFY(modal.settle());
         QCOMPARE(modal.count(), 1);
+    }
+
+    // With the editor's own look, a click into a time field and typed digits
+    // set the time from the clicked part on; the field has its frame and arrows.
+    void timeFieldTakesTypedDigits_data()
+    {
+        QTest::addColumn<int>("clickedChar");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QTime>("time");
+        QTest::newRow("hours") << 0 << "0815" << QTime(8, 15, 0);
+        QTest::newRow("minutes") << 3 << "45" << QTime(7, 45, 0);
+        QTest::newRow("seconds") << 6 << "59" << QTime(7, 30, 59);
+    }
+
+    void timeFieldTakesTypedDigits()
+    {
+        QFETCH(int, clickedChar);
+        QFETCH(QString, typed);
+        QFETCH(QTime, time);
+        EditorLook look;
+        EditOption dialog;
+        dialog.addTimeRow("EIN", "Einschaltzeit", QTime(7, 30, 0));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto *edit = dialog.findChild<QTimeEdit *>();
+        auto *text = edit->findChild<QLineEdit *>();
+        text->setFocus();
+        const QFontMetrics metrics(text->font());
+        const QString shown = text->text();
+        const int x = text->contentsRect().left() + 2 + metrics.horizontalAdvance(shown.left(clickedChar)) +
+                      metrics.horizontalAdvance(shown.at(clickedChar)) / 2;
+        QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(x, text->height() / 2));
+        QTest::keyClicks(edit, typed);
+        QCOMPARE(edit->time(), time);
+        QCOMPARE(dialog.rowValue(0), time.toString("hhmmss"));
+    }
+
+    void timeFieldLooksLikeAField()
+    {
+        EditorLook look;
+        EditOption dialog;
+        dialog.addTimeRow("EIN", "Einschaltzeit", QTime(7, 30, 0));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QImage shot = dialog.findChild<QTimeEdit *>()->grab().toImage();
+        // The frame of the text fields on the left, the light arrow buttons on the right.
+        QCOMPARE(QColor(shot.pixel(0, shot.height() / 2)), QColor("#CCCCCC"));
+        QCOMPARE(QColor(shot.pixel(shot.width() - 4, shot.height() / 4)), QColor("#DDDDDD"));
     }
 };
 

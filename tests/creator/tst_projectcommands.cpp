@@ -195,6 +195,26 @@ private slots:
         QCOMPARE(ids(opened), QStringList({"AND1", "OR1"}));
     }
 
+    // A file over the size bound is refused before any tab changes: the
+    // untouched start project stays, and no tab for the refused file appears.
+    void aRefusedOpenLeavesTheTabs()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Riesig.kvox");
+        QFile big(path);
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        QVERIFY(big.resize(ProjectFile::maxFileBytes(path) + 1));
+        big.close();
+        MainWindow w;
+        GraphicsView *start = w.currentView();
+        ModalHelper modal;
+        modal.handle(chooseFile(path));
+        click(w, "pushButtonOpen");
+        QCOMPARE(tabTexts(w), QStringList{"Neues Projekt"});
+        QCOMPARE(w.currentView(), start);
+        QCOMPARE(boxTexts(modal), QStringList{"Kann die Datei " + path + " nicht öffnen!"});
+    }
+
     void cancelledDialogsChangeNothing()
     {
         MainWindow w;

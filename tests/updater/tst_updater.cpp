@@ -3,6 +3,7 @@
 // during a run and the start form.
 #include <QDir>
 #include <QFile>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -99,6 +100,7 @@ private slots:
     void smokeRunWithRealAvrdude();
     void drawItem_data();
     void drawItem();
+    void longNamesAreDrawnWhole();
 
     void startFormWithoutListThenStart();
 
@@ -474,6 +476,95 @@ void TestUpdater::drawItem()
         }
     }
     QCOMPARE(textPixels > 0, textColour.isValid());
+}
+
+namespace {
+
+// A paint device that keeps each run of text drawn on it, where it was drawn
+// and in which font; its resolution is that of the widget it stands in for.
+class TextRecorder : public QPaintDevice
+{
+public:
+    explicit TextRecorder(const QWidget *like) : m_like(like) {}
+    struct Run {
+        QPointF at;
+        QString text;
+        QFont font;
+    };
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+    QList<Run> runs() const { return m_engine.runs; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+        case PdmHeight:
+            return 2000;
+        case PdmDpiX:
+            return m_like->logicalDpiX();
+        case PdmDpiY:
+            return m_like->logicalDpiY();
+        case PdmPhysicalDpiX:
+            return m_like->physicalDpiX();
+        case PdmPhysicalDpiY:
+            return m_like->physicalDpiY();
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return 1;
+        }
+    }
+
+private:
+    struct Engine : QPaintEngine {
+        Engine() : QPaintEngine(AllFeatures) {}
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &) override {}
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+        void drawTextItem(const QPointF &at, const QTextItem &item) override
+        {
+            runs.append({at, item.text(), item.font()});
+        }
+        Type type() const override { return User; }
+        QList<Run> runs;
+    };
+    const QWidget *m_like;
+    mutable Engine m_engine;
+};
+
+} // namespace
+
+// Every name of the shipped firmware list is drawn whole inside its row of
+// the list as the window shows it: a long one goes on to a second line.
+void TestUpdater::longNamesAreDrawnWhole()
+{
+    QTemporaryDir temp;
+    TForm3 form(nullptr, {}, temp.path() + "/");
+    form.LoadFirmwareList(QStringLiteral(KALVO_TEST_SOURCE_DIR "/updater/data/update.txt"));
+    QCOMPARE(form.lbUpdate->count(), 7);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    for (int i = 0; i < form.lbUpdate->count(); ++i) {
+        const QString name = FirmwareEntryName(form.lbUpdate->item(i)->text());
+        const QRect row(QPoint(0, 0), form.lbUpdate->visualItemRect(form.lbUpdate->item(i)).size());
+        TextRecorder device(form.lbUpdate->viewport());
+        {
+            QPainter painter(&device);
+            form.lbUpdateDrawItem(&painter, i, row, false);
+        }
+        QStringList words;
+        for (const TextRecorder::Run &run : device.runs()) {
+            const QFontMetricsF metrics(run.font, &device);
+            QVERIFY2(run.at.x() + metrics.horizontalAdvance(run.text) <= row.right() + 1, qPrintable(run.text));
+            QVERIFY2(run.at.y() + metrics.descent() <= row.bottom() + 1, qPrintable(run.text));
+            words += run.text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        }
+        QCOMPARE(words.join(QLatin1Char(' ')), name);
+    }
 }
 
 void TestUpdater::startFormWithoutListThenStart()
