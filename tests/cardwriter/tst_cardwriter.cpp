@@ -705,7 +705,7 @@ void TestCardWriter::imageChanged()
         else if (change == "renamed: larger than the card")
             replaceBy(head + qCompress(DiskFixture::pattern(cardBytes + chunk, 2)));
         else if (change == "cut in place")
-            QVERIFY(QFile::resize(path, head.size() + packed.size() / 2));
+            QVERIFY(QFile::resize(path, head.size() + packed.size() * 3 / 4));
         else {
             QFile file(path);
             QVERIFY(file.open(QIODevice::ReadWrite));
