@@ -26,8 +26,8 @@ PayloadCheck checkPayload(QIODevice &file, qint64 payloadOffset, qint64 chunkByt
     PayloadReader reader(file);
     QByteArray scratch(int(qBound<qint64>(1, chunkBytes, std::numeric_limits<int>::max())), Qt::Uninitialized);
     while (reader.state() == PayloadReader::State::Unpacking) {
-        reader.read(scratch.data(), scratch.size());
-        check.sums.push_back(PieceSum{reader.unpackedBytes(), reader.runningSum()});
+        if (reader.read(scratch.data(), scratch.size()) > 0)
+            check.sums.push_back(PieceSum{reader.unpackedBytes(), reader.runningSum()});
         if (reader.state() == PayloadReader::State::Unpacking
             && !afterChunk(qMin(1.0, double(file.pos() - payloadOffset) / packedBytes))) {
             check.outcome = PayloadCheck::Outcome::Stopped;
@@ -95,7 +95,7 @@ void ImageUnpacker::run()
         buffer.resize(int(m_chunkBytes));
         buffer.resize(int(reader.read(buffer.data(), m_chunkBytes)));
         state = reader.state();
-        if (!asChecked(reader, state))
+        if (!asChecked(reader, state, buffer.size()))
             state = PayloadReader::State::Refused;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -119,19 +119,23 @@ void ImageUnpacker::run()
     }
 }
 
-bool ImageUnpacker::asChecked(const PayloadReader &reader, PayloadReader::State state)
+bool ImageUnpacker::asChecked(const PayloadReader &reader, PayloadReader::State state, qint64 produced)
 {
     if (!m_checked)
         return true;
-    const size_t piece = m_pieces++;
-    if (piece >= m_checked->size())
-        return false;
-    const PieceSum &seen = (*m_checked)[piece];
-    if (seen.unpackedBytes != reader.unpackedBytes() || seen.sum != reader.runningSum())
-        return false;
-    // The stream must end where the check saw it end, neither earlier nor beyond.
-    const bool lastPiece = piece + 1 == m_checked->size();
-    return state == PayloadReader::State::Complete ? lastPiece : !lastPiece;
+    // Pieces that brought no bytes are not counted: whether the end of the stream comes
+    // with the last bytes or in a read of its own depends on where the input pieces end.
+    if (produced > 0) {
+        const size_t piece = m_pieces++;
+        if (piece >= m_checked->size())
+            return false;
+        const PieceSum &seen = (*m_checked)[piece];
+        if (seen.unpackedBytes != reader.unpackedBytes() || seen.sum != reader.runningSum())
+            return false;
+    }
+    // The stream must not end before the check saw it end; running on beyond it is
+    // refused with the first piece past it.
+    return state != PayloadReader::State::Complete || m_pieces == m_checked->size();
 }
 
 bool ImageUnpacker::waitForStart()

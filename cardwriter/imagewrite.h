@@ -21,8 +21,8 @@ constexpr quint64 ChunkSectors = 1024;
 // fine enough for a smooth bar, and independent of the guessed unpacked length.
 constexpr int CheckProgressSteps = 1000;
 
-// What the check saw after each piece it unpacked: the length so far and the stream's
-// running check sum there. The write unpacks the same open file in pieces of the same
+// What the check saw after each piece of output it unpacked: the length so far and the
+// stream's running check sum there. The write unpacks the same open file in pieces of the same
 // size and compares, so that a file changed after its check hands out nothing the
 // check did not pass.
 struct PieceSum
@@ -80,7 +80,7 @@ private:
 
     void run();
     bool takeFreeBuffer(QByteArray &buffer);
-    bool asChecked(const PayloadReader &reader, PayloadReader::State state);
+    bool asChecked(const PayloadReader &reader, PayloadReader::State state, qint64 produced);
 
     QIODevice &m_file;
     const std::vector<PieceSum> *const m_checked;

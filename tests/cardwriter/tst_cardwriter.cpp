@@ -89,6 +89,8 @@ private slots:
     void imageChanged();
     void chunks_data();
     void chunks();
+    void unpackerHandsOutOnlyTheChecked_data();
+    void unpackerHandsOutOnlyTheChecked();
     void cancelBetweenChunks_data();
     void cancelBetweenChunks();
     void exitDuringWrite_data();
@@ -795,6 +797,62 @@ void TestCardWriter::chunks()
     QCOMPARE(seen, calls);
     const quint64 sectors = imageSectors(quint64(bytes), 512);
     QCOMPARE(fx.readNode("sdb"), image + QByteArray(int(sectors * 512) - bytes, '\0'));
+}
+
+void TestCardWriter::unpackerHandsOutOnlyTheChecked_data()
+{
+    QTest::addColumn<QByteArray>("image"); // what the file unpacks to at the write
+    QTest::addColumn<int>("written"); // bytes of the checked image that may reach the card at most
+    const int chunk = 4096;
+    // Ends on a chunk's end, where a stream that runs on looks the same up to there.
+    const QByteArray checked = DiskFixture::pattern(3 * chunk);
+    QByteArray otherByte = checked;
+    otherByte[chunk + 10] = char(otherByte[chunk + 10] ^ 1);
+    QTest::newRow("as checked") << checked << checked.size();
+    // The same bytes up to where the check ended, then more: the held-back last chunk stays too.
+    QTest::newRow("runs on beyond the check") << DiskFixture::pattern(6 * chunk) << 2 * chunk;
+    QTest::newRow("ends before the check") << DiskFixture::pattern(2 * chunk) << 0;
+    QTest::newRow("another byte in the second chunk") << otherByte << 0;
+}
+
+// The write compares each chunk with what the check saw of the same file, and hands out
+// nothing the check did not pass, nor anything beyond its length.
+void TestCardWriter::unpackerHandsOutOnlyTheChecked()
+{
+    QFETCH(QByteArray, image);
+    QFETCH(int, written);
+    const int chunk = 4096;
+    const QByteArray checkedImage = DiskFixture::pattern(3 * chunk);
+    DiskFixture fx;
+    fx.addDisk("sdb", DiskFixture::Usb, true, 64, 64 * 512, Fill);
+    QFile checkedFile(fx.writeImage("checked.zimg", "SOH\nEOH\n", checkedImage));
+    QVERIFY(checkedFile.open(QIODevice::ReadOnly));
+    const PayloadCheck check = checkPayload(checkedFile, 8, chunk, [](double) { return true; });
+    QCOMPARE(check.outcome, PayloadCheck::Outcome::Sound);
+    QCOMPARE(check.unpackedBytes, quint64(checkedImage.size()));
+
+    QFile file(fx.writeImage("written.zimg", "SOH\nEOH\n", image));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    ImageUnpacker unpacker(file, 8, chunk, &check.sums);
+    const RawDisk disk = fx.disk();
+    DiskHandle h = disk.openPhysicalDrive(fx.device("sdb"), O_WRONLY);
+    const ChunkRun run = writeImageChunks(disk, h, unpacker, 512, 64, [](quint64, quint64) { return true; });
+    disk.closeHandle(h);
+    const bool complete = written == checkedImage.size();
+    QCOMPARE(run, complete ? ChunkRun::Complete : ChunkRun::Damaged);
+    const QByteArray card = fx.readNode("sdb");
+    if (complete) {
+        QVERIFY(card.left(written) == checkedImage);
+        const int padded = int(imageSectors(quint64(written), 512) * 512);
+        QCOMPARE(card.mid(written, padded - written), QByteArray(padded - written, '\0'));
+        QCOMPARE(card.mid(padded), QByteArray(card.size() - padded, Fill));
+        return;
+    }
+    // The writer may have taken fewer chunks before the refusal reached it, never more.
+    int reached = 0;
+    while (reached < written && card.mid(reached, chunk) == checkedImage.mid(reached, chunk))
+        reached += chunk;
+    QCOMPARE(card.mid(reached), QByteArray(card.size() - reached, Fill));
 }
 
 namespace {
