@@ -1,7 +1,5 @@
 #include "imagewrite.h"
 
-#include "payloadreader.h"
-
 #include <cstring>
 #include <limits>
 
@@ -18,18 +16,18 @@ quint64 imageSectors(quint64 bytes, quint64 sectorSize)
     return sectorSize ? (bytes + sectorSize - 1) / sectorSize : 0;
 }
 
-PayloadCheck checkPayload(const QString &path, qint64 payloadOffset, qint64 chunkBytes,
+PayloadCheck checkPayload(QIODevice &file, qint64 payloadOffset, qint64 chunkBytes,
                           const std::function<bool(double)> &afterChunk)
 {
     PayloadCheck check;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || !file.seek(payloadOffset))
+    if (!file.seek(payloadOffset))
         return check;
     const double packedBytes = double(qMax<qint64>(1, file.size() - payloadOffset));
     PayloadReader reader(file);
     QByteArray scratch(int(qBound<qint64>(1, chunkBytes, std::numeric_limits<int>::max())), Qt::Uninitialized);
     while (reader.state() == PayloadReader::State::Unpacking) {
-        reader.read(scratch.data(), scratch.size());
+        if (reader.read(scratch.data(), scratch.size()) > 0)
+            check.sums.push_back(PieceSum{reader.unpackedBytes(), reader.runningSum()});
         if (reader.state() == PayloadReader::State::Unpacking
             && !afterChunk(qMin(1.0, double(file.pos() - payloadOffset) / packedBytes))) {
             check.outcome = PayloadCheck::Outcome::Stopped;
@@ -39,16 +37,22 @@ PayloadCheck checkPayload(const QString &path, qint64 payloadOffset, qint64 chun
     if (reader.state() == PayloadReader::State::Complete) {
         check.outcome = PayloadCheck::Outcome::Sound;
         check.unpackedBytes = reader.unpackedBytes();
+    } else {
+        check.outcome = reader.refusal() == PayloadReader::Refusal::TooLarge ? PayloadCheck::Outcome::TooLarge
+                                                                              : PayloadCheck::Outcome::Damaged;
+        check.sums.clear();
     }
     return check;
 }
 
-ImageUnpacker::ImageUnpacker(const QString &path, qint64 payloadOffset, qint64 chunkBytes)
-    : m_file(path), m_chunkBytes(qBound<qint64>(1, chunkBytes, std::numeric_limits<int>::max()))
+ImageUnpacker::ImageUnpacker(QIODevice &file, qint64 payloadOffset, qint64 chunkBytes,
+                             const std::vector<PieceSum> *checked)
+    : m_file(file), m_checked(checked),
+      m_chunkBytes(qBound<qint64>(1, chunkBytes, std::numeric_limits<int>::max()))
 {
     const qint64 buffers = qBound<qint64>(2, ReadAheadBytes / m_chunkBytes, MaxChunksAhead);
     m_free.resize(size_t(buffers));
-    if (!m_file.open(QIODevice::ReadOnly) || !m_file.seek(payloadOffset)) {
+    if (!m_file.isOpen() || !m_file.seek(payloadOffset)) {
         m_outcome = Outcome::Refused;
         return;
     }
@@ -91,6 +95,8 @@ void ImageUnpacker::run()
         buffer.resize(int(m_chunkBytes));
         buffer.resize(int(reader.read(buffer.data(), m_chunkBytes)));
         state = reader.state();
+        if (!asChecked(reader, state, buffer.size()))
+            state = PayloadReader::State::Refused;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_stated = reader.statedLength();
@@ -111,6 +117,25 @@ void ImageUnpacker::run()
         }
         m_changed.notify_all();
     }
+}
+
+bool ImageUnpacker::asChecked(const PayloadReader &reader, PayloadReader::State state, qint64 produced)
+{
+    if (!m_checked)
+        return true;
+    // Pieces that brought no bytes are not counted: whether the end of the stream comes
+    // with the last bytes or in a read of its own depends on where the input pieces end.
+    if (produced > 0) {
+        const size_t piece = m_pieces++;
+        if (piece >= m_checked->size())
+            return false;
+        const PieceSum &seen = (*m_checked)[piece];
+        if (seen.unpackedBytes != reader.unpackedBytes() || seen.sum != reader.runningSum())
+            return false;
+    }
+    // The stream must not end before the check saw it end; running on beyond it is
+    // refused with the first piece past it.
+    return state != PayloadReader::State::Complete || m_pieces == m_checked->size();
 }
 
 bool ImageUnpacker::waitForStart()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "payloadreader.h"
 #include "rawdisk.h"
 
 #include <QByteArray>
@@ -9,6 +10,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 // Sectors needed for the given number of bytes, the last one filled up with zeros.
 quint64 imageSectors(quint64 bytes, quint64 sectorSize);
@@ -19,34 +21,44 @@ constexpr quint64 ChunkSectors = 1024;
 // fine enough for a smooth bar, and independent of the guessed unpacked length.
 constexpr int CheckProgressSteps = 1000;
 
-// What the check of a payload found: Sound with the real unpacked length, Damaged when the
-// stream is refused (or the file cannot be read), Stopped when the caller stopped it.
-struct PayloadCheck
+// What the check saw after each piece of output it unpacked: the length so far and the
+// stream's running check sum there. The write unpacks the same open file in pieces of the same
+// size and compares, so that a file changed after its check hands out nothing the
+// check did not pass.
+struct PieceSum
 {
-    enum class Outcome { Sound, Damaged, Stopped };
-    Outcome outcome = Outcome::Damaged;
     quint64 unpackedBytes = 0;
+    quint32 sum = 0;
 };
 
-// Unpacks the payload of the image at path from payloadOffset on once, keeping nothing
-// but its length, so that a damaged stream is known before anything reaches the card:
-// it takes and refuses what the unpacker of the write does. Memory stays at one piece of
-// packed input and one chunk of output. After each chunk, afterChunk gets the share of
-// the packed payload read so far (0 to 1) and returns false to stop. The file is read
-// through a handle of its own.
-PayloadCheck checkPayload(const QString &path, qint64 payloadOffset, qint64 chunkBytes,
+// What the check of a payload found: Sound with the real unpacked length, Damaged when the
+// stream is refused (or the file cannot be read), TooLarge when it reaches the size limit,
+// Stopped when the caller stopped it.
+struct PayloadCheck
+{
+    enum class Outcome { Sound, Damaged, TooLarge, Stopped };
+    Outcome outcome = Outcome::Damaged;
+    quint64 unpackedBytes = 0;
+    std::vector<PieceSum> sums;
+};
+
+// Unpacks the payload of the image file from payloadOffset on once, keeping nothing
+// but its length and its piece sums, so that a damaged stream is known before anything
+// reaches the card: it takes and refuses what the unpacker of the write does. Memory
+// stays at one piece of packed input and one chunk of output. After each chunk,
+// afterChunk gets the share of the packed payload read so far (0 to 1) and returns
+// false to stop.
+PayloadCheck checkPayload(QIODevice &file, qint64 payloadOffset, qint64 chunkBytes,
                           const std::function<bool(double readShare)> &afterChunk);
 
-// Unpacks an image's payload in a thread of its own, a few chunks ahead of the writer,
-// so that the disk rarely waits for the unpacker while memory stays at a few chunks
-// whatever the size of the image. The chunks are handed over in order; each is
-// chunkBytes long except the last one.
 class ImageUnpacker
 {
 public:
-    // Reads the file from payloadOffset on through a handle of its own: the window's
-    // file object may read another image's head while the write runs.
-    ImageUnpacker(const QString &path, qint64 payloadOffset, qint64 chunkBytes);
+    // Reads the file from payloadOffset on in a thread of its own; nothing else may use
+    // the file until the unpacker is gone. Given the check's sums, a chunk that differs
+    // from what the check saw, or lies beyond it, refuses the stream before it is handed out.
+    ImageUnpacker(QIODevice &file, qint64 payloadOffset, qint64 chunkBytes,
+                  const std::vector<PieceSum> *checked = nullptr);
     ~ImageUnpacker();
     ImageUnpacker(const ImageUnpacker &) = delete;
     ImageUnpacker &operator=(const ImageUnpacker &) = delete;
@@ -68,8 +80,11 @@ private:
 
     void run();
     bool takeFreeBuffer(QByteArray &buffer);
+    bool asChecked(const PayloadReader &reader, PayloadReader::State state, qint64 produced);
 
-    QFile m_file;
+    QIODevice &m_file;
+    const std::vector<PieceSum> *const m_checked;
+    size_t m_pieces = 0;
     const qint64 m_chunkBytes;
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;

@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <limits>
+#include <sys/stat.h>
 
 namespace {
 
@@ -19,7 +20,24 @@ namespace {
 // the last display: about four times a second, often enough to follow, too rarely to cost.
 constexpr qint64 DisplayAfterMs = 249;
 
+bool sameFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 } // namespace
+
+MainWindow::FileStamp MainWindow::stampOf(const struct stat &st)
+{
+    return FileStamp{quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size), qint64(st.st_mtim.tv_sec),
+                     qint64(st.st_mtim.tv_nsec)};
+}
+
+bool MainWindow::FileStamp::operator==(const FileStamp &other) const
+{
+    return device == other.device && inode == other.inode && size == other.size
+           && modifiedSeconds == other.modifiedSeconds && modifiedNanoseconds == other.modifiedNanoseconds;
+}
 
 MainWindow::MainWindow(QWidget *parent) : MainWindow(RawDisk(), QCoreApplication::arguments(), parent) {}
 
@@ -64,13 +82,12 @@ void MainWindow::fillDriveList()
 
 void MainWindow::readImageHeader(const QString &path)
 {
-    if (m_imageFile.isOpen())
-        m_imageFile.close();
-    m_imageFile.setFileName(path);
-    if (!m_imageFile.open(QIODevice::ReadOnly))
+    // A file of its own: a head may be read while a write reads its image.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
         return;
-    const ImageHead head = readImageHead(m_imageFile);
-    m_imageFile.close();
+    const ImageHead head = readImageHead(file);
+    file.close();
     if (head.name)
         labelImageName->setText(*head.name);
     if (head.version)
@@ -111,6 +128,11 @@ void MainWindow::on_bttnCancel_clicked()
 {
     if (m_status != Status::Writing)
         return;
+    // Before the first chunk the card is as it was: stopping costs nothing, so nobody is asked.
+    if (!m_cardTouched) {
+        m_status = Status::Cancelled;
+        return;
+    }
     const QMessageBox::StandardButton answer = QMessageBox::warning(
         nullptr, tr("Abbrechen?"),
         tr("Ein Abbrechen führt dazu, dass die SD-Karte erneut beschrieben werden muss.\nWirklich abbrechen?"),
@@ -131,13 +153,17 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
+    // The write stops, releases the card and then closes the window.
+    event->ignore();
+    if (!m_cardTouched) {
+        m_status = Status::ExitRequested;
+        return;
+    }
     const QMessageBox::StandardButton answer =
         QMessageBox::warning(nullptr, tr("Exit?"), tr("Exiting now will result in a corrupt disk.\nAre you sure you want to exit?"),
                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer == QMessageBox::Yes && m_status == Status::Writing)
         m_status = Status::ExitRequested;
-    // The write stops after its chunk, releases the card and then closes the window.
-    event->ignore();
 }
 
 void MainWindow::release()
@@ -147,11 +173,13 @@ void MainWindow::release()
     m_disk.closeHandle(m_diskHandle);
     if (m_imageFile.isOpen())
         m_imageFile.close();
+    m_imageFd = -1;
     m_disk.closeHandle(m_volume);
 }
 
 void MainWindow::giveUp()
 {
+    m_cardTouched = false;
     m_status = Status::Idle;
     bttnCancel->setEnabled(false);
     updateWriteButton();
@@ -159,15 +187,16 @@ void MainWindow::giveUp()
 
 void MainWindow::endRun()
 {
+    m_cardTouched = false;
     if (m_status == Status::ExitRequested)
         close();
     m_status = Status::Idle;
 }
 
-void MainWindow::finish(bool succeeded)
+void MainWindow::finish(bool succeeded, const QString &statusText)
 {
     progressbar->reset();
-    statusbar->showMessage(tr("FERTIG."));
+    statusbar->showMessage(statusText.isNull() ? tr("FERTIG.") : statusText);
     bttnCancel->setEnabled(false);
     updateWriteButton();
     if (succeeded)
@@ -217,6 +246,7 @@ void MainWindow::on_bttnWrite_clicked()
         return;
 
     m_status = Status::Writing;
+    m_cardTouched = false;
     bttnCancel->setEnabled(true);
     bttnWrite->setEnabled(false);
 
@@ -244,11 +274,14 @@ void MainWindow::on_bttnWrite_clicked()
         return;
     }
     m_imageFile.setFileName(path);
-    if (!m_imageFile.open(QIODevice::ReadOnly)) {
+    struct stat opened;
+    if (!m_imageFile.open(QIODevice::ReadOnly) || ::fstat(m_imageFile.handle(), &opened) != 0) {
         release();
         giveUp();
         return;
     }
+    m_imageFd = m_imageFile.handle();
+    m_checkedStamp = stampOf(opened);
     const quint64 available = m_disk.sectorCount(m_diskHandle, &m_sectorSize);
     if (available == 0 || m_sectorSize == 0) {
         release();
@@ -260,21 +293,33 @@ void MainWindow::on_bttnWrite_clicked()
     if (!skipImageHead(m_imageFile)) {
         QMessageBox::critical(nullptr, tr("Datei Fehler"), tr("Falsches Format. Kein Kalvo-Image!"));
         release();
-        giveUp();
+        finish(false);
         return;
     }
-    // The check and the write read the image through handles of their own, by the path
-    // read from the field at the start: a head read during the check reuses the file object.
     const qint64 payloadOffset = m_imageFile.pos();
-    const qint64 chunkBytes = qint64(ChunkSectors * m_sectorSize);
     // A stream shows its damage only at its end: it is unpacked once to nothing before
     // anything reaches the card, so that a damaged image leaves the card as it was.
     progressbar->setRange(0, CheckProgressSteps);
     m_rateTimer.start();
-    const PayloadCheck check = checkPayload(path, payloadOffset, chunkBytes, [&](double share) {
-        return letEventsThrough([&](qint64) { progressbar->setValue(int(share * CheckProgressSteps)); });
-    });
+    const PayloadCheck check =
+        checkPayload(m_imageFile, payloadOffset, qint64(ChunkSectors * m_sectorSize), [&](double share) {
+            return letEventsThrough([&](qint64) { progressbar->setValue(int(share * CheckProgressSteps)); });
+        });
     if (check.outcome == PayloadCheck::Outcome::Stopped) {
+        release();
+        finish(false, tr("Abgebrochen. Die SD-Karte wurde nicht beschrieben."));
+        return;
+    }
+    // A refusal of a file that changed while it was checked says so: the file on disk may be sound by now.
+    if (check.outcome != PayloadCheck::Outcome::Sound && !imageUnchanged()) {
+        refuseChangedFile();
+        release();
+        finish(false);
+        return;
+    }
+    if (check.outcome == PayloadCheck::Outcome::TooLarge) {
+        QMessageBox::critical(nullptr, tr("Datei Fehler"),
+                              tr("Das Image ist zu groß: entpackt erreicht es die Grenze von 2 GiB."));
         release();
         finish(false);
         return;
@@ -289,44 +334,22 @@ void MainWindow::on_bttnWrite_clicked()
     if (sectors > available) {
         showTooLarge(sectors, available);
         release();
-        giveUp();
-        return;
-    }
-    // Unpacked again while it is written, a few chunks ahead.
-    ImageUnpacker unpacker(path, payloadOffset, chunkBytes);
-    if (!unpacker.waitForStart()) {
-        // The file has changed since the check.
-        showNothingToWrite();
-        release();
         finish(false);
         return;
     }
-
-    progressbar->reset();
-    progressbar->setRange(0, progressValue(sectors));
-    m_rateTimer.start();
-    quint64 lastPosition = 0;
-    quint64 reached = 0;
-    ChunkRun run = ChunkRun::Stopped;
-    if (m_status == Status::Writing) {
-        const auto afterChunk = [&](quint64 position, quint64) {
-            return letEventsThrough([&](qint64 elapsed) {
-                const double speed = double(m_sectorSize * (position - lastPosition)) * 1000.0 / double(elapsed)
-                                     / 1024.0 / 1024.0;
-                statusbar->showMessage(tr("%1 MB/s").arg(speed, 0, 'g', 6));
-                // A file changed since the check may run longer: it widens the bar.
-                progressbar->setMaximum(qMax(progressbar->maximum(), progressValue(position)));
-                progressbar->setValue(progressValue(position));
-                lastPosition = position;
-            });
-        };
-        run = writeImageChunks(m_disk, m_diskHandle, unpacker, m_sectorSize, available, afterChunk, &reached);
-    }
+    bool written = false;
+    const ChunkRun run = writeCheckedImage(check, payloadOffset, available, &written);
     if (run == ChunkRun::TooLarge)
-        showTooLarge(reached, available);
+        showTooLarge(sectors, available);
     if (run == ChunkRun::Failed || run == ChunkRun::TooLarge) {
         release();
         giveUp();
+        return;
+    }
+    if (run == ChunkRun::Damaged && !written) {
+        refuseChangedFile();
+        release();
+        finish(false);
         return;
     }
     if (run == ChunkRun::Damaged) {
@@ -345,6 +368,55 @@ void MainWindow::on_bttnWrite_clicked()
     m_disk.rereadPartitions(m_diskHandle);
     release();
     finish(run == ChunkRun::Complete);
+}
+
+ChunkRun MainWindow::writeCheckedImage(const PayloadCheck &check, qint64 payloadOffset, quint64 available,
+                                       bool *written)
+{
+    // Unpacked again from the same open file while it is written, a few chunks ahead;
+    // each chunk must be the one the check saw. The unpacker is gone before the file is closed.
+    ImageUnpacker unpacker(m_imageFile, payloadOffset, qint64(ChunkSectors * m_sectorSize), &check.sums);
+    if (!unpacker.waitForStart())
+        return ChunkRun::Damaged;
+    if (!imageUnchanged())
+        return ChunkRun::Damaged;
+
+    const quint64 sectors = imageSectors(check.unpackedBytes, m_sectorSize);
+    progressbar->reset();
+    progressbar->setRange(0, progressValue(sectors));
+    m_rateTimer.start();
+    quint64 lastPosition = 0;
+    if (m_status != Status::Writing)
+        return ChunkRun::Stopped;
+    const auto afterChunk = [&](quint64 position, quint64) {
+        *written = true;
+        return letEventsThrough([&](qint64 elapsed) {
+            const double speed =
+                double(m_sectorSize * (position - lastPosition)) * 1000.0 / double(elapsed) / 1024.0 / 1024.0;
+            statusbar->showMessage(tr("%1 MB/s").arg(speed, 0, 'g', 6));
+            progressbar->setValue(progressValue(position));
+            lastPosition = position;
+        });
+    };
+    m_cardTouched = true;
+    // The checked length bounds the write: the unpacker hands out nothing beyond it.
+    return writeImageChunks(m_disk, m_diskHandle, unpacker, m_sectorSize, qMin(available, sectors), afterChunk);
+}
+
+bool MainWindow::imageUnchanged() const
+{
+    // Replaced under its name (another identity at the path), or cut, grown or written
+    // to (size or modification time of the open file).
+    struct stat now, atPath;
+    return ::fstat(m_imageFd, &now) == 0
+           && ::stat(QFile::encodeName(m_imageFile.fileName()).constData(), &atPath) == 0 && sameFile(now, atPath)
+           && stampOf(now) == m_checkedStamp;
+}
+
+void MainWindow::refuseChangedFile()
+{
+    QMessageBox::critical(nullptr, tr("Datei Fehler"),
+                          tr("Die Datei wurde während der Analyse verändert.\nDie SD-Karte wurde nicht beschrieben."));
 }
 
 bool MainWindow::letEventsThrough(const std::function<void(qint64 elapsed)> &display)

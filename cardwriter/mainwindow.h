@@ -1,5 +1,6 @@
 #pragma once
 
+#include "imagewrite.h"
 #include "rawdisk.h"
 #include "ui_mainwindow.h"
 
@@ -7,6 +8,8 @@
 #include <QFile>
 #include <QMainWindow>
 #include <functional>
+
+struct stat;
 
 // The card writer's window: image path and head, drive list, and the write of the
 // image to the chosen card, which runs in the GUI thread and lets events through
@@ -39,18 +42,42 @@ private slots:
 private:
     void release();
     void giveUp();
-    void finish(bool succeeded);
+    // Shows statusText (by default "FERTIG.") in the status bar.
+    void finish(bool succeeded, const QString &statusText = QString());
     void endRun();
     // Between two chunks of the check or of the write: lets pending events through, calls
     // display with the elapsed milliseconds at most every 250 ms, and says whether the
     // write goes on (neither cancelled nor an exit requested).
     bool letEventsThrough(const std::function<void(qint64 elapsed)> &display);
+    // The unpacked image from the check's open file onto the card, chunk by chunk;
+    // written tells whether any chunk reached the card.
+    ChunkRun writeCheckedImage(const PayloadCheck &check, qint64 payloadOffset, quint64 available, bool *written);
+    // Whether the image file is still the one whose check began, at its path and unchanged.
+    bool imageUnchanged() const;
+    void refuseChangedFile();
     void showNothingToWrite();
     void showTooLarge(quint64 imageSectors, quint64 available);
     static int progressValue(quint64 sectors);
 
     RawDisk m_disk;
+    // The image of the running write, open from before its check to the end of the write:
+    // the check and the write read this one file, whatever happens to its path meanwhile.
     QFile m_imageFile;
+    struct FileStamp
+    {
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = -1;
+        qint64 modifiedSeconds = 0;
+        qint64 modifiedNanoseconds = 0;
+        bool operator==(const FileStamp &other) const;
+    };
+    static FileStamp stampOf(const struct stat &st);
+    // The image file as it was when its check began.
+    FileStamp m_checkedStamp;
+    int m_imageFd = -1;
+    // Set once the first chunk may go to the card; until then a stop costs nothing.
+    bool m_cardTouched = false;
     DiskHandle m_volume;
     DiskHandle m_diskHandle;
     quint64 m_sectorSize = 0;

@@ -15,7 +15,18 @@ PayloadReader::PayloadReader(QIODevice &packed, qint64 pieceBytes)
 {
     m_stream->open = inflateInit(&m_stream->z) == Z_OK;
     if (!m_stream->open)
-        m_state = State::Refused;
+        refuse(Refusal::Damaged);
+}
+
+void PayloadReader::refuse(Refusal why)
+{
+    m_state = State::Refused;
+    m_refusal = why;
+}
+
+quint32 PayloadReader::runningSum() const
+{
+    return quint32(m_stream->z.adler);
 }
 
 PayloadReader::~PayloadReader()
@@ -53,6 +64,8 @@ bool PayloadReader::takeLength()
         ++m_lengthBytes;
     }
     m_capacity = qMax<quint64>(m_stated, 1);
+    if (m_capacity >= SizeLimit)
+        refuse(Refusal::TooLarge);
     return m_capacity < SizeLimit;
 }
 
@@ -62,7 +75,7 @@ void PayloadReader::count(quint64 produced)
     while (m_unpacked > m_capacity) {
         m_capacity *= 2;
         if (m_capacity >= SizeLimit) {
-            m_state = State::Refused;
+            refuse(Refusal::TooLarge);
             return;
         }
     }
@@ -70,8 +83,8 @@ void PayloadReader::count(quint64 produced)
 
 qint64 PayloadReader::read(char *out, qint64 room)
 {
-    if (m_state == State::Unpacking && m_lengthBytes < 4 && !takeLength())
-        m_state = State::Refused;
+    if (m_state == State::Unpacking && m_lengthBytes < 4 && !takeLength() && m_state == State::Unpacking)
+        refuse(Refusal::Damaged);
     z_stream &z = m_stream->z;
     qint64 done = 0;
     while (m_state == State::Unpacking && done < room) {
@@ -90,7 +103,7 @@ qint64 PayloadReader::read(char *out, qint64 room)
         if (result == Z_STREAM_END)
             m_state = State::Complete;
         else if (result == Z_BUF_ERROR ? m_inputEnded : result != Z_OK)
-            m_state = State::Refused;
+            refuse(Refusal::Damaged);
     }
     return done;
 }

@@ -15,6 +15,8 @@ class PayloadReader
 {
 public:
     enum class State { Unpacking, Complete, Refused };
+    // Why a payload was refused: a broken or cut stream, or one that reaches SizeLimit.
+    enum class Refusal { None, Damaged, TooLarge };
 
     static constexpr qint64 DefaultPieceBytes = 256 * 1024;
     // From this size on qUncompress refuses a stated length, or a buffer it would
@@ -31,9 +33,12 @@ public:
     // state is no longer Unpacking.
     qint64 read(char *out, qint64 room);
     State state() const { return m_state; }
+    Refusal refusal() const { return m_refusal; }
     // The length the payload states, once its first four bytes have been read.
     quint64 statedLength() const { return m_stated; }
     quint64 unpackedBytes() const { return m_unpacked; }
+    // The stream's own running check sum (Adler-32) of everything unpacked so far.
+    quint32 runningSum() const;
 
 private:
     struct Stream;
@@ -41,12 +46,14 @@ private:
     bool fillInput();
     bool takeLength();
     void count(quint64 produced);
+    void refuse(Refusal why);
 
     QIODevice &m_packed;
     const qint64 m_pieceBytes;
     QByteArray m_piece;
     std::unique_ptr<Stream> m_stream;
     State m_state = State::Unpacking;
+    Refusal m_refusal = Refusal::None;
     bool m_inputEnded = false;
     int m_lengthBytes = 0;
     quint64 m_stated = 0;

@@ -22,6 +22,9 @@ void unpackInPieces(QIODevice &payload, qint64 piece, qint64 room)
         if (got < 0 || got > room || (got < room && reader.state() == PayloadReader::State::Unpacking))
             __builtin_trap();
     }
+    // Every refusal, and only a refusal, carries its reason.
+    if ((reader.state() == PayloadReader::State::Refused) != (reader.refusal() != PayloadReader::Refusal::None))
+        __builtin_trap();
 }
 
 } // namespace

@@ -10,12 +10,20 @@
 #include <QMimeData>
 #include <QtTest>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
+
+QByteArray withLength(QByteArray packed, quint32 length)
+{
+    for (int i = 0; i < 4; ++i)
+        packed[i] = char(length >> (24 - 8 * i));
+    return packed;
+}
 
 const qint64 DiskBytes = 2 * 1024 * 1024;
 const char Fill = '\xEE';
@@ -77,8 +85,12 @@ private slots:
     void unpackerHoldsBackTheBrokenChunk_data();
     void unpackerHoldsBackTheBrokenChunk();
     void longerThanStatedAndThanTheCard();
+    void imageChanged_data();
+    void imageChanged();
     void chunks_data();
     void chunks();
+    void unpackerHandsOutOnlyTheChecked_data();
+    void unpackerHandsOutOnlyTheChecked();
     void cancelBetweenChunks_data();
     void cancelBetweenChunks();
     void exitDuringWrite_data();
@@ -355,7 +367,7 @@ void TestCardWriter::refusals_data()
     QTest::newRow("empty file") << "empty" << QStringList{"Datei Error"} << "Die ausgewählte Datei enthält keine Daten."
                                 << "FERTIG.";
     QTest::newRow("wrong head") << "wrong head" << QStringList{"Achtung", "Datei Fehler"}
-                                << "Falsches Format. Kein Kalvo-Image!" << "Analysiere Image File!";
+                                << "Falsches Format. Kein Kalvo-Image!" << "FERTIG.";
     // A payload without data to write ends as a refused file does, with "FERTIG.".
     const QString nothing = "Das Image enthält keine Daten, die sich entpacken lassen.";
     QTest::newRow("damaged stream") << "damaged" << QStringList{"Achtung", "Datei Fehler"} << nothing
@@ -370,7 +382,10 @@ void TestCardWriter::refusals_data()
         << "too large" << QStringList{"Achtung", "SD-Karten Error"}
         << "Nicht genug Speicher auf der SD-Karte: \nDateigröße: 4097 sectors \n Verfügbar auf SD-Karte: 4096 sectors \n "
            "Sector größe: 512"
-        << "Analysiere Image File!";
+        << "FERTIG.";
+    QTest::newRow("over the size limit") << "over the limit" << QStringList{"Achtung", "Datei Fehler"}
+                                         << "Das Image ist zu groß: entpackt erreicht es die Grenze von 2 GiB."
+                                         << "FERTIG.";
     // The mount table names a file system on the card that the kernel cannot unmount.
     QTest::newRow("file system stays mounted")
         << "mounted" << QStringList{"Achtung", "Dismount Error"}
@@ -405,6 +420,8 @@ void TestCardWriter::refusals()
         path = rig.fx.writeFile("noeoh.zimg", "SOH\nNAME: x\n" + qCompress(QByteArray("abc")));
     else if (image == "empty payload")
         path = rig.fx.writeImage("nothing.zimg", head, QByteArray());
+    else if (image == "over the limit")
+        path = rig.fx.writeFile("over.zimg", head + withLength(qCompress(QByteArray("abc")), 2147483623u));
     else if (image == "too large")
         path = rig.fx.writeImage("large.zimg", head, DiskFixture::pattern(int(DiskBytes) + 1));
     else if (image == "mounted") {
@@ -484,17 +501,6 @@ void TestCardWriter::payloadAfterHead()
     if (accepted)
         QVERIFY(unpackAll(file) == payload);
 }
-
-namespace {
-
-QByteArray withLength(QByteArray packed, quint32 length)
-{
-    for (int i = 0; i < 4; ++i)
-        packed[i] = char(length >> (24 - 8 * i));
-    return packed;
-}
-
-} // namespace
 
 void TestCardWriter::payloadAsQUncompress_data()
 {
@@ -614,7 +620,9 @@ void TestCardWriter::unpackerHoldsBackTheBrokenChunk()
     DiskHandle h = disk.openPhysicalDrive(fx.device("sdb"), O_WRONLY);
     const QByteArray payload = DiskFixture::pattern(chunks * chunk);
     const QString path = fx.writeFile("damaged.zimg", "SOH\nEOH\n" + damagedLate(qCompress(payload), damage));
-    ImageUnpacker unpacker(path, 8, chunk);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    ImageUnpacker unpacker(file, 8, chunk);
     QCOMPARE(writeImageChunks(disk, h, unpacker, 512, quint64(chunks) * 1024, [](quint64, quint64) { return true; }),
              ChunkRun::Damaged);
     disk.closeHandle(h);
@@ -651,6 +659,110 @@ void TestCardWriter::longerThanStatedAndThanTheCard()
     disk.closeHandle(volume);
 }
 
+void TestCardWriter::imageChanged_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("duringWrite");
+    // While the image is checked, every change is refused before anything reaches the card.
+    for (const char *change : {"renamed: damaged", "renamed: sound", "renamed: larger than the card",
+                               "cut in place", "byte flipped in place", "grown in place"})
+        QTest::newRow(qPrintable(QString("check, ") + change)) << QString(change) << false;
+    // Once the first chunk is on the card: a rename does not reach the open file, which is
+    // written to its end; a change in place stops the write before the first changed chunk.
+    for (const char *change : {"renamed: sound", "cut in place", "byte flipped in place"})
+        QTest::newRow(qPrintable(QString("write, ") + change)) << QString(change) << true;
+}
+
+// The image is replaced or changed while it is checked or written, as a download or a
+// sync tool saves a file. What reaches the card is never more, nor other, than what the
+// check passed. The image is longer than the unpacker of the write may run ahead.
+void TestCardWriter::imageChanged()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, duringWrite);
+    const int chunk = 512 * 1024;
+    const int chunks = 20;
+    const int cardBytes = chunks * chunk;
+    Rig rig(true, cardBytes);
+    const QByteArray payload = DiskFixture::pattern(cardBytes);
+    const QByteArray head = DiskFixture::standardHead();
+    const QByteArray packed = qCompress(payload);
+    MainWindow &w = rig.open({rig.fx.writeFile("firmware/firmware.zimg", head + packed)});
+    const QString path = w.leFile->text();
+    // A byte of the payload taken as it stands into the packed stream, early for a change
+    // the check has already read, late for one that the write has not reached yet.
+    const int flippedAt = duringWrite ? 17 * chunk + 1000 : 1000;
+    const int packedAt = packed.indexOf(payload.mid(flippedAt, 16));
+    QVERIFY(packedAt > 0);
+
+    const auto replaceBy = [&](const QByteArray &content) {
+        const QString other = rig.fx.writeFile("download.part", content);
+        QVERIFY(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()) == 0);
+    };
+    const auto changeImage = [&] {
+        if (change == "renamed: damaged")
+            replaceBy(head + damagedLate(packed, "wrong check sum"));
+        else if (change == "renamed: sound")
+            replaceBy(head + qCompress(DiskFixture::pattern(cardBytes, 2)));
+        else if (change == "renamed: larger than the card")
+            replaceBy(head + qCompress(DiskFixture::pattern(cardBytes + chunk, 2)));
+        else if (change == "cut in place")
+            QVERIFY(QFile::resize(path, head.size() + packed.size() * 3 / 4));
+        else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            if (change == "grown in place") {
+                QVERIFY(file.seek(file.size()));
+                QVERIFY(file.write(qCompress(DiskFixture::pattern(chunk, 3))) > 0);
+            } else {
+                QVERIFY(file.seek(head.size() + packedAt));
+                QVERIFY(file.putChar(char(packed[packedAt] ^ 0x20)));
+            }
+        }
+    };
+    ModalScript script;
+    script.answer("Achtung", QMessageBox::Yes);
+    bool changed = false;
+    script.onTick = [&] {
+        if (changed || w.status() != MainWindow::Status::Writing)
+            return;
+        const bool touched = rig.fx.readNode("sdb").left(chunk) != QByteArray(chunk, Fill);
+        if (touched == duringWrite && (touched || w.statusbar->currentMessage() == "Analysiere Image File!")) {
+            changed = true;
+            changeImage();
+        }
+    };
+    rig.write();
+
+    QVERIFY(changed);
+    const QByteArray card = rig.card();
+    QCOMPARE(w.status(), MainWindow::Status::Idle);
+    QVERIFY(!w.bttnCancel->isEnabled());
+    QVERIFY(w.bttnWrite->isEnabled());
+    if (!duringWrite) {
+        QCOMPARE(script.titles(), (QStringList{"Achtung", "Datei Fehler"}));
+        QCOMPARE(script.boxes[1].text,
+                 QString("Die Datei wurde während der Analyse verändert.\nDie SD-Karte wurde nicht beschrieben."));
+        QCOMPARE(w.statusbar->currentMessage(), QString("FERTIG."));
+        QVERIFY(card == QByteArray(cardBytes, Fill));
+        return;
+    }
+    if (change == "renamed: sound") {
+        QCOMPARE(script.titles(), (QStringList{"Achtung", "Fertig"}));
+        QVERIFY(card == payload);
+        return;
+    }
+    QCOMPARE(script.titles(), (QStringList{"Achtung", "Datei Fehler"}));
+    QCOMPARE(script.boxes[1].text, QString("Das Image ist beschädigt.\nDie SD-Karte muss erneut beschrieben werden."));
+    // Whole chunks of the checked image, then the card as it was; the changed chunk is not among them.
+    int written = 0;
+    while (written < cardBytes && card.mid(written, chunk) == payload.mid(written, chunk))
+        written += chunk;
+    QVERIFY(written >= chunk);
+    QVERIFY(written <= (duringWrite && change == "byte flipped in place" ? flippedAt : cardBytes - chunk));
+    QVERIFY(card.mid(written) == QByteArray(cardBytes - written, Fill));
+}
+
 void TestCardWriter::chunks_data()
 {
     QTest::addColumn<int>("bytes");
@@ -671,7 +783,8 @@ void TestCardWriter::chunks()
     const RawDisk disk = fx.disk();
     DiskHandle h = disk.openPhysicalDrive(fx.device("sdb"), O_WRONLY);
     const QByteArray image = DiskFixture::pattern(bytes);
-    const QString packed = fx.writeImage("image.zimg", "SOH\nEOH\n", image);
+    QFile packed(fx.writeImage("image.zimg", "SOH\nEOH\n", image));
+    QVERIFY(packed.open(QIODevice::ReadOnly));
     ImageUnpacker unpacker(packed, 8, qint64(ChunkSectors) * 512);
     QList<quint64> seen;
     QCOMPARE(writeImageChunks(disk, h, unpacker, 512, 8192,
@@ -686,16 +799,72 @@ void TestCardWriter::chunks()
     QCOMPARE(fx.readNode("sdb"), image + QByteArray(int(sectors * 512) - bytes, '\0'));
 }
 
+void TestCardWriter::unpackerHandsOutOnlyTheChecked_data()
+{
+    QTest::addColumn<QByteArray>("image"); // what the file unpacks to at the write
+    QTest::addColumn<int>("written"); // bytes of the checked image that may reach the card at most
+    const int chunk = 4096;
+    // Ends on a chunk's end, where a stream that runs on looks the same up to there.
+    const QByteArray checked = DiskFixture::pattern(3 * chunk);
+    QByteArray otherByte = checked;
+    otherByte[chunk + 10] = char(otherByte[chunk + 10] ^ 1);
+    QTest::newRow("as checked") << checked << checked.size();
+    // The same bytes up to where the check ended, then more: the held-back last chunk stays too.
+    QTest::newRow("runs on beyond the check") << DiskFixture::pattern(6 * chunk) << 2 * chunk;
+    QTest::newRow("ends before the check") << DiskFixture::pattern(2 * chunk) << 0;
+    QTest::newRow("another byte in the second chunk") << otherByte << 0;
+}
+
+// The write compares each chunk with what the check saw of the same file, and hands out
+// nothing the check did not pass, nor anything beyond its length.
+void TestCardWriter::unpackerHandsOutOnlyTheChecked()
+{
+    QFETCH(QByteArray, image);
+    QFETCH(int, written);
+    const int chunk = 4096;
+    const QByteArray checkedImage = DiskFixture::pattern(3 * chunk);
+    DiskFixture fx;
+    fx.addDisk("sdb", DiskFixture::Usb, true, 64, 64 * 512, Fill);
+    QFile checkedFile(fx.writeImage("checked.zimg", "SOH\nEOH\n", checkedImage));
+    QVERIFY(checkedFile.open(QIODevice::ReadOnly));
+    const PayloadCheck check = checkPayload(checkedFile, 8, chunk, [](double) { return true; });
+    QCOMPARE(check.outcome, PayloadCheck::Outcome::Sound);
+    QCOMPARE(check.unpackedBytes, quint64(checkedImage.size()));
+
+    QFile file(fx.writeImage("written.zimg", "SOH\nEOH\n", image));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    ImageUnpacker unpacker(file, 8, chunk, &check.sums);
+    const RawDisk disk = fx.disk();
+    DiskHandle h = disk.openPhysicalDrive(fx.device("sdb"), O_WRONLY);
+    const ChunkRun run = writeImageChunks(disk, h, unpacker, 512, 64, [](quint64, quint64) { return true; });
+    disk.closeHandle(h);
+    const bool complete = written == checkedImage.size();
+    QCOMPARE(run, complete ? ChunkRun::Complete : ChunkRun::Damaged);
+    const QByteArray card = fx.readNode("sdb");
+    if (complete) {
+        QVERIFY(card.left(written) == checkedImage);
+        const int padded = int(imageSectors(quint64(written), 512) * 512);
+        QCOMPARE(card.mid(written, padded - written), QByteArray(padded - written, '\0'));
+        QCOMPARE(card.mid(padded), QByteArray(card.size() - padded, Fill));
+        return;
+    }
+    // The writer may have taken fewer chunks before the refusal reached it, never more.
+    int reached = 0;
+    while (reached < written && card.mid(reached, chunk) == checkedImage.mid(reached, chunk))
+        reached += chunk;
+    QCOMPARE(card.mid(reached), QByteArray(card.size() - reached, Fill));
+}
+
 namespace {
 
 // When the user acts during a write: while the image is checked, before anything has
-// reached the card, or between two chunks, once the first one is on the card.
+// reached the card (nothing to lose, so nobody is asked), or between two chunks, once
+// the first one is on the card.
 void addPhases(const char *yesName)
 {
     QTest::addColumn<bool>("duringCheck");
     QTest::addColumn<bool>("yes");
-    QTest::newRow(qPrintable(QString("check, ") + yesName)) << true << true;
-    QTest::newRow("check, no goes on") << true << false;
+    QTest::newRow("check, stops unasked") << true << true;
     QTest::newRow(qPrintable(QString("chunks, ") + yesName)) << false << true;
     QTest::newRow("chunks, no goes on") << false << false;
 }
@@ -733,25 +902,30 @@ void TestCardWriter::cancelBetweenChunks()
     rig.write();
 
     QVERIFY(clicked);
+    const QByteArray card = rig.card();
     if (duringCheck) {
-        // The check tells what it does in the status bar and counts its share on the bar.
+        // The check tells what it does in the status bar and counts its share on the bar;
+        // stopped, it says that the card was left alone.
         QCOMPARE(statusText, QString("Analysiere Image File!"));
         QCOMPARE(progressRange, CheckProgressSteps);
+        QCOMPARE(script.titles(), QStringList{"Achtung"});
+        QVERIFY(rig.cardUntouched());
+        QCOMPARE(w.statusbar->currentMessage(), QString("Abgebrochen. Die SD-Karte wurde nicht beschrieben."));
+    } else {
+        QCOMPARE(script.boxes[1].text, QString("Ein Abbrechen führt dazu, dass die SD-Karte erneut beschrieben werden muss.\n"
+                                               "Wirklich abbrechen?"));
+        QCOMPARE(w.statusbar->currentMessage(), QString("FERTIG."));
     }
-    const QByteArray card = rig.card();
-    if (yes) {
-        // No further chunk was written: none at all during the check, else the first one only.
+    if (!duringCheck && yes) {
+        // No further chunk was written: the first one only.
         QCOMPARE(script.titles(), (QStringList{"Achtung", "Abbrechen?"}));
-        const int written = duringCheck ? 0 : 512 * 1024;
+        const int written = 512 * 1024;
         QVERIFY(card.left(written) == payload.left(written));
         QCOMPARE(card.mid(written), QByteArray(int(DiskBytes) - written, Fill));
-    } else {
+    } else if (!duringCheck) {
         QCOMPARE(script.titles(), (QStringList{"Achtung", "Abbrechen?", "Fertig"}));
         QVERIFY(card.left(payload.size()) == payload);
     }
-    QCOMPARE(script.boxes[1].text, QString("Ein Abbrechen führt dazu, dass die SD-Karte erneut beschrieben werden muss.\n"
-                                           "Wirklich abbrechen?"));
-    QCOMPARE(w.statusbar->currentMessage(), QString("FERTIG."));
     QCOMPARE(w.status(), MainWindow::Status::Idle);
     QVERIFY(!w.bttnCancel->isEnabled());
     QVERIFY(w.bttnWrite->isEnabled());
@@ -784,24 +958,31 @@ void TestCardWriter::exitDuringWrite()
     rig.write();
 
     QCOMPARE(closes, 1);
-    QCOMPARE(script.boxes[1].title, QString("Exit?"));
-    QCOMPARE(script.boxes[1].text, QString("Exiting now will result in a corrupt disk.\nAre you sure you want to exit?"));
     const QByteArray card = rig.card();
-    if (yes) {
+    if (duringCheck) {
+        QCOMPARE(script.titles(), QStringList{"Achtung"});
+        QVERIFY(rig.cardUntouched());
+    } else {
+        QCOMPARE(script.boxes[1].title, QString("Exit?"));
+        QCOMPARE(script.boxes[1].text,
+                 QString("Exiting now will result in a corrupt disk.\nAre you sure you want to exit?"));
+    }
+    if (!duringCheck && yes) {
         QCOMPARE(script.titles(), (QStringList{"Achtung", "Exit?"}));
-        const int written = duringCheck ? 0 : 512 * 1024;
+        const int written = 512 * 1024;
         QVERIFY(card.left(written) == payload.left(written));
         QCOMPARE(card.mid(written), QByteArray(int(DiskBytes) - written, Fill));
-        QVERIFY(!w.isVisible());
+    } else if (!duringCheck) {
+        QCOMPARE(script.titles(), (QStringList{"Achtung", "Exit?", "Fertig"}));
+        QVERIFY(card.left(payload.size()) == payload);
+    }
+    QCOMPARE(w.isVisible(), !yes);
+    if (yes) {
         // The card was released before the window closed.
         const RawDisk disk = rig.fx.disk();
         DiskHandle volume = disk.openVolume(rig.fx.device("sdb"));
         QVERIFY(disk.lockVolume(volume));
         disk.closeHandle(volume);
-    } else {
-        QCOMPARE(script.titles(), (QStringList{"Achtung", "Exit?", "Fertig"}));
-        QVERIFY(card.left(payload.size()) == payload);
-        QVERIFY(w.isVisible());
     }
     QCOMPARE(w.status(), MainWindow::Status::Idle);
 }
