@@ -33,6 +33,10 @@ void plainBox(const QString &text)
 
 GraphicsView::GraphicsView(QWidget *parent) : QGraphicsView(parent)
 {
+    // A drag or a selection change of thousands of blocks dirties thousands
+    // of rectangles; merging them into one exact region costs far more than
+    // repainting their common bounding rectangle.
+    setViewportUpdateMode(QGraphicsView::BoundingRectViewportUpdate);
     pendingLine.setPen(QPen(QBrush(Qt::gray), 2, Qt::DashLine));
     pendingLine.setZValue(1000);
     pendingLine.setVisible(false);
