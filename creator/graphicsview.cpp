@@ -18,6 +18,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 
 namespace {
 
@@ -304,6 +305,28 @@ void GraphicsView::deleteItem(GraphicsItem *item)
     updatePendingLine();
 }
 
+// Deleting a block changes no other item's selection, so the selection is
+// read once, not again after every block: each read builds a set of all
+// that remain selected. An item is deleted only while it is still there and
+// selected; anything selected that is not a block is only deselected.
+void GraphicsView::deleteSelection()
+{
+    const QList<QGraphicsItem *> selected = m_scene->selectedItems();
+    QList<QPointer<GraphicsItem>> blocks;
+    blocks.reserve(selected.size());
+    for (QGraphicsItem *item : selected) {
+        if (item->type() == GraphicsItem::BlockItemType)
+            blocks.append(static_cast<GraphicsItem *>(item));
+        else
+            item->setSelected(false);
+    }
+    for (int i = blocks.size() - 1; i >= 0; --i) {
+        GraphicsItem *block = blocks.at(i);
+        if (block && block->isSelected() && block->scene() == m_scene)
+            deleteItem(block);
+    }
+}
+
 void GraphicsView::contextMenuEvent(QContextMenuEvent *event)
 {
     QMenu menu;
@@ -315,14 +338,7 @@ void GraphicsView::contextMenuEvent(QContextMenuEvent *event)
         QAction *remove = menu.addAction(QStringLiteral("Löschen"));
         if (menu.exec(event->globalPos()) == remove) {
             qDebug() << "Löschen ausführen";
-            for (QList<QGraphicsItem *> sel = m_scene->selectedItems(); !sel.isEmpty();
-                 sel = m_scene->selectedItems()) {
-                QGraphicsItem *last = sel.last();
-                if (last->type() == GraphicsItem::BlockItemType)
-                    deleteItem(static_cast<GraphicsItem *>(last));
-                else
-                    last->setSelected(false);
-            }
+            deleteSelection();
         }
         return;
     }
