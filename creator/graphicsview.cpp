@@ -18,9 +18,17 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QPointer>
 
 namespace {
+
+// Every block item and its label keep their picture at the current zoom in
+// the toolkit's pixmap cache, which counts each entry as at least 1 KB. Its
+// default of 10 MB holds about 10,000: with a diagram of 10,000 blocks in
+// view every repaint drew them all again. 64 MB holds 20,000 blocks with
+// their labels and a view's worth of larger pictures besides.
+constexpr int pixmapCacheKb = 64 * 1024;
 
 // A modal box without parent and title, as the wiring refusals use.
 void plainBox(const QString &text)
@@ -38,6 +46,8 @@ GraphicsView::GraphicsView(QWidget *parent) : QGraphicsView(parent)
     // of rectangles; merging them into one exact region costs far more than
     // repainting their common bounding rectangle.
     setViewportUpdateMode(QGraphicsView::BoundingRectViewportUpdate);
+    if (QPixmapCache::cacheLimit() < pixmapCacheKb)
+        QPixmapCache::setCacheLimit(pixmapCacheKb);
     pendingLine.setPen(QPen(QBrush(Qt::gray), 2, Qt::DashLine));
     pendingLine.setZValue(1000);
     pendingLine.setVisible(false);

@@ -247,6 +247,9 @@ void GraphicsView::load(const QString &xml, bool replace, const QString &idSuffi
         config.password = project.password.isEmpty() ? PasswordStore::lookup(config) : project.password;
     }
 
+    // The progress steps paint the progress window only; the view shows
+    // the loaded diagram once, when the load ends or stops for a message.
+    progress.holdRepaints(viewport());
     const int n = project.components.size();
     for (int i = 0; i < n; ++i) {
         progress.setProgress(50 * i / n);
