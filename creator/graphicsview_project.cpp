@@ -315,10 +315,12 @@ void GraphicsView::load(const QString &xml, bool replace, const QString &idSuffi
     plainBox(QStringLiteral("Anzahl Bausteine: ") + QString::number(items.size()));
 }
 
+// Every id is cleared first, so that no new id meets an old one on the way;
+// the label and tooltip take only the final id, each built once.
 void GraphicsView::renumberBlocks()
 {
     for (GraphicsItem *item : qAsConst(items))
-        item->setName(QString());
+        item->modul->setName(QString());
     QMap<QString, int> counts;
     for (GraphicsItem *item : qAsConst(items)) {
         const QString type = item->modul->typeName();

@@ -546,6 +546,9 @@ private slots:
                                             "Anzahl Bausteine: 4"}));
         QCOMPARE(first->modul->name(), QStringLiteral("AND1"));
         QCOMPARE(third->modul->name(), QStringLiteral("AND2"));
+        // Label and tooltip show the new id.
+        QCOMPARE(third->label->toPlainText(), QStringLiteral("AND2"));
+        QVERIFY(third->toolTip().startsWith(QLatin1String("<p><b>AND2</b></p>")));
         QCOMPARE(view.items.at(2)->modul->name(), QStringLiteral("AND3"));
         QCOMPARE(view.items.at(3)->modul->name(), QStringLiteral("OR1"));
         QVERIFY(!first->isSelected());
