@@ -61,26 +61,30 @@ GraphicsView::GraphicsView(QWidget *parent) : QGraphicsView(parent)
     setupScene();
 }
 
-// Items and wires go before the scene that shows them, so that no block's
-// ports report their deletion to wires whose segments are already freed.
+// The wires let go of their ports first: the blocks' deletion then reports
+// to no wire, and no wire takes its segments out of the scene one by one,
+// each a search of the scene's lists. The scene then frees blocks and
+// segments together, front to back, and the blocks go last.
 GraphicsView::~GraphicsView()
 {
     stepTimer.stop();
     pendingItem = nullptr;
-    const QList<GraphicsItem *> doomed = items;
-    items.clear();
-    QList<LogicModul *> blocks;
-    for (GraphicsItem *item : doomed) {
-        blocks.append(item->modul);
-        if (item->scene())
-            item->scene()->removeItem(item);
-        delete item;
-    }
     const QList<Link *> remaining = links;
     links.clear();
+    for (Link *link : remaining) {
+        disconnect(link->source, nullptr, link, nullptr);
+        disconnect(link->destination, nullptr, link, nullptr);
+    }
     qDeleteAll(remaining);
+    QList<LogicModul *> blocks;
+    blocks.reserve(items.size());
+    for (GraphicsItem *item : qAsConst(items))
+        blocks.append(item->modul);
+    items.clear();
     if (pendingLine.scene())
         pendingLine.scene()->removeItem(&pendingLine);
+    delete m_scene;
+    m_scene = nullptr;
     for (LogicModul *block : qAsConst(blocks)) {
         if (block && block->parent() == this)
             delete block;
