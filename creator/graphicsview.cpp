@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QPixmapCache>
 #include <QPointer>
+#include <QSet>
 
 namespace {
 
@@ -321,24 +322,54 @@ void GraphicsView::deleteItem(GraphicsItem *item)
 
 // Deleting a block changes no other item's selection, so the selection is
 // read once, not again after every block: each read builds a set of all
-// that remain selected. An item is deleted only while it is still there and
+// that remain selected. A block is deleted only while it is still there and
 // selected; anything selected that is not a block is only deselected.
+//
+// The scene keeps its items in one list that it searches from the front
+// for every item that leaves it. So the blocks leave first, in list order,
+// and then their wires, in the order of the wire list, each as its port's
+// deletion would remove it: both then leave from near the front, and the
+// blocks' deletion finds no wire left to report to.
 void GraphicsView::deleteSelection()
 {
     const QList<QGraphicsItem *> selected = m_scene->selectedItems();
-    QList<QPointer<GraphicsItem>> blocks;
-    blocks.reserve(selected.size());
+    QSet<GraphicsItem *> chosen;
+    chosen.reserve(selected.size());
     for (QGraphicsItem *item : selected) {
         if (item->type() == GraphicsItem::BlockItemType)
-            blocks.append(static_cast<GraphicsItem *>(item));
+            chosen.insert(static_cast<GraphicsItem *>(item));
         else
             item->setSelected(false);
     }
-    for (int i = blocks.size() - 1; i >= 0; --i) {
-        GraphicsItem *block = blocks.at(i);
-        if (block && block->isSelected() && block->scene() == m_scene)
-            deleteItem(block);
+    QList<GraphicsItem *> doomed;
+    QList<GraphicsItem *> kept;
+    QSet<const Port *> doomedPorts;
+    for (GraphicsItem *item : qAsConst(items)) {
+        if (!chosen.contains(item) || !item->isSelected() || item->scene() != m_scene) {
+            kept.append(item);
+            continue;
+        }
+        doomed.append(item);
+        for (int k = 0; item->input(k); ++k)
+            doomedPorts.insert(item->input(k));
+        for (int k = 0; item->output(k); ++k)
+            doomedPorts.insert(item->output(k));
     }
+    if (doomed.isEmpty())
+        return;
+    for (GraphicsItem *item : qAsConst(doomed)) {
+        if (pendingItem == item)
+            pendingItem = nullptr;
+        m_scene->removeItem(item);
+    }
+    items = kept;
+    const QList<Link *> wires = links;
+    for (Link *link : wires) {
+        if (doomedPorts.contains(link->source) || doomedPorts.contains(link->destination))
+            link->onDeleted();
+    }
+    qDeleteAll(doomed);
+    updatePendingLine();
 }
 
 void GraphicsView::contextMenuEvent(QContextMenuEvent *event)
