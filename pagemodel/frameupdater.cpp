@@ -267,14 +267,17 @@ void FrameUpdater::pickPicture(PictureRecord &record, bool active, bool logPick)
     if (dialog.exec() == QDialog::Accepted) {
         if (logPick)
             qDebug() << "DSL ENDEN!";
-        if (active)
-            m_item->setIcon(dialog.icon());
-        record.icon = dialog.icon();
-        record.fromProject = dialog.fileName.startsWith(QLatin1String("project/"));
+        const bool fromProject = dialog.fileName.startsWith(QLatin1String("project/"));
         record.file = dialog.fileName;
         record.file.remove(QStringLiteral("project/"));
-        if (!record.fromProject && !record.file.isEmpty())
+        if (!fromProject && !record.file.isEmpty())
             PictureFolders::copyToProject(PictureFolders::icons(), record.file);
+        // The picked picture is read as the item shows it, not kept at the
+        // picker's preview size.
+        findPicture(record, QSize(m_item->width(), m_item->height()));
+        record.fromProject = fromProject;
+        if (active)
+            m_item->setIcon(record.icon);
     }
     refresh();
 #endif

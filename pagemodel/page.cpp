@@ -459,14 +459,20 @@ void Page::selectBackground()
     DialogSelectIcon dialog(PictureFolders::background(), PictureFolders::backgroundProject(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    m_backgroundIcon = dialog.icon();
-    m_backgroundPath.clear(); // the picker's picture as it chose it
-    m_backgroundFile = dialog.fileName;
-    m_backgroundFromProject = m_backgroundFile.startsWith(QLatin1String("project/"));
-    m_backgroundFile.remove(QStringLiteral("project/"));
-    paintBackground(m_scene->sceneRect().size().toSize());
-    if (!m_backgroundFromProject && !m_backgroundFile.isEmpty())
-        PictureFolders::copyToProject(PictureFolders::background(), m_backgroundFile);
+    const QString file = dialog.fileName;
+    if (file.isEmpty()) {
+        // Nothing was clicked: the page shows the picker's empty preview.
+        removeBackground();
+        m_backgroundIcon = dialog.icon();
+        paintBackground(m_scene->sceneRect().size().toSize());
+        return;
+    }
+    const QString plain = plainPictureName(QString(file).remove(QStringLiteral("project/")));
+    if (!file.startsWith(QLatin1String("project/")) && !plain.isEmpty())
+        PictureFolders::copyToProject(PictureFolders::background(), plain);
+    // The picked picture is read from the project folder at the page's size,
+    // as an opened page reads it, not kept at the picker's preview size.
+    setBackground(file);
 #endif
 }
 
