@@ -3,17 +3,13 @@
 // background. It must never crash, no decoder may allocate for parts the file
 // does not hold, and what it decodes never exceeds the pixel budget nor the
 // size it was asked for.
+#include "fuzzgui.h"
 #include "picturefile.h"
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 
-#include <cstdlib>
-
 namespace {
-
-QGuiApplication *application = nullptr;
 
 bool fits(const QSize &size, const QSize &bound)
 {
@@ -22,13 +18,10 @@ bool fits(const QSize &size, const QSize &bound)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "fuzz_picturefile";
-    static char *argv[] = {name, nullptr};
-    application = new QGuiApplication(argc, argv);
+    // Drawings are rendered with the fonts of a GUI application.
+    startOffscreenApplication(argc, argv);
     return 0;
 }
 

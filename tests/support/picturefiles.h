@@ -78,6 +78,8 @@ inline QByteArray pngWithChunk(const QByteArray &png, const char *type, quint32 
     QByteArray chunk(12 + held, 'x');
     putBe32(chunk, 0, claimed);
     chunk.replace(4, 4, type, 4);
+    const uLong sum = crc32(0, reinterpret_cast<const Bytef *>(chunk.constData() + 4), uInt(4 + held));
+    putBe32(chunk, 8 + held, quint32(sum));
     return png.left(33) + chunk + png.mid(33);
 }
 
