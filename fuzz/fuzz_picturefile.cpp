@@ -1,17 +1,15 @@
-// Feeds any bytes to the picture reader as a picture file of a package, read
-// as an item picture and as a page background: it must never crash, and what
-// it decodes never exceeds the pixel budget nor the size it was asked for.
+// Feeds any bytes to the picture reader as a picture file of a package: the
+// walk of its structure, then the file read as an item picture and as a page
+// background. It must never crash, no decoder may allocate for parts the file
+// does not hold, and what it decodes never exceeds the pixel budget nor the
+// size it was asked for.
+#include "fuzzgui.h"
 #include "picturefile.h"
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 
-#include <cstdlib>
-
 namespace {
-
-QGuiApplication *application = nullptr;
 
 bool fits(const QSize &size, const QSize &bound)
 {
@@ -20,13 +18,10 @@ bool fits(const QSize &size, const QSize &bound)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "fuzz_picturefile";
-    static char *argv[] = {name, nullptr};
-    application = new QGuiApplication(argc, argv);
+    // Drawings are rendered with the fonts of a GUI application.
+    startOffscreenApplication(argc, argv);
     return 0;
 }
 
@@ -43,16 +38,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             return 0;
         f.write(reinterpret_cast<const char *>(data), qint64(size));
     }
+    const PictureFile::Examined examined =
+        PictureFile::examine(QByteArray::fromRawData(reinterpret_cast<const char *>(data), int(size)));
     const QSize stored = PictureFile::storedSize(path);
+    if ((examined.sound && examined.size.isValid()) != stored.isValid())
+        __builtin_trap(); // the file and its bytes read alike
     const QSize item(50, 40);
     const QList<QSize> sizes = PictureFile::itemIcon(path, item).availableSizes();
-    if (!sizes.isEmpty() && stored.isValid() && !fits(sizes.first(), PictureFile::itemSize(stored, item)))
+    if (!sizes.isEmpty() && stored.isValid()
+        && !fits(sizes.first(), PictureFile::itemSize(stored, item, PictureFile::isVector(path))))
         __builtin_trap();
     const QSize page(320, 240);
-    const QImage background = PictureFile::read(path, PictureFile::fittedSize(stored, page));
+    const QPixmap background = PictureFile::picture(path, PictureFile::fittedSize(stored, page));
     if (qint64(background.width()) * background.height() > PictureFile::maxPixels)
         __builtin_trap();
     if (!background.isNull() && stored.isValid() && !fits(background.size(), page))
         __builtin_trap();
+    // Each input is a project of its own.
+    PictureFile::release();
     return 0;
 }

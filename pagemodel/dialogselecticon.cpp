@@ -1,5 +1,6 @@
 #include "dialogselecticon.h"
 
+#include "picturefile.h"
 #include "ui_dialogselecticon.h"
 
 #include <QDebug>
@@ -45,7 +46,9 @@ void DialogSelectIcon::showPage(int page)
         if (index >= 0 && index < list.size()) {
             const QString entry = list.at(index);
             qDebug() << "Load ICON " << entry;
-            button->setIcon(QIcon(m_dir.path() + QLatin1Char('/') + entry));
+            // Decoded no larger than the button shows it: a folder may hold
+            // pictures that would take gigabytes at their stored size.
+            button->setIcon(PictureFile::itemIcon(m_dir.path() + QLatin1Char('/') + entry, button->iconSize()));
             button->setToolTip(entry);
             button->setToolTipDuration(20000);
             button->setVisible(true);
@@ -79,8 +82,10 @@ void DialogSelectIcon::iconButtonClicked()
     auto *button = qobject_cast<QPushButton *>(sender());
     if (!button)
         return;
-    ui->pushButtonCurrentPicture->setIcon(button->icon());
     fileName = button->toolTip();
+    // The preview is larger than the button: read again at its own size.
+    QPushButton *preview = ui->pushButtonCurrentPicture;
+    preview->setIcon(PictureFile::itemIcon(m_dir.path() + QLatin1Char('/') + fileName, preview->iconSize()));
 }
 
 void DialogSelectIcon::on_pushButtonOkay_clicked()

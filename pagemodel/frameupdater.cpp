@@ -94,9 +94,9 @@ void listPicture(const PictureRecord &record, QStringList *files)
     const QString inProject = PictureFolders::iconsProject() + QLatin1Char('/') + plain;
     if (!QFileInfo::exists(inProject) && !PictureFolders::copyToProject(PictureFolders::icons(), plain))
         return;
-    // A picture over the pixel budget is shown as missing and packed as missing.
-    if (!PictureFile::overBudget(inProject))
-        files->append(name);
+    // Packing copies the file's bytes: a picture that is shown as missing
+    // (over the pixel budget, unreadable) still travels with the project.
+    files->append(name);
 }
 
 } // namespace
@@ -211,7 +211,7 @@ void FrameUpdater::growPictures()
         const QList<QSize> decoded = record->icon.availableSizes();
         if (path.isEmpty() || decoded.size() != 1)
             continue;
-        const QSize needed = PictureFile::itemSize(PictureFile::storedSize(path), shown);
+        const QSize needed = PictureFile::itemSize(PictureFile::storedSize(path), shown, PictureFile::isVector(path));
         if (needed.width() <= decoded.first().width() && needed.height() <= decoded.first().height())
             continue;
         findPicture(*record, shown);
@@ -267,14 +267,17 @@ void FrameUpdater::pickPicture(PictureRecord &record, bool active, bool logPick)
     if (dialog.exec() == QDialog::Accepted) {
         if (logPick)
             qDebug() << "DSL ENDEN!";
-        if (active)
-            m_item->setIcon(dialog.icon());
-        record.icon = dialog.icon();
-        record.fromProject = dialog.fileName.startsWith(QLatin1String("project/"));
+        const bool fromProject = dialog.fileName.startsWith(QLatin1String("project/"));
         record.file = dialog.fileName;
         record.file.remove(QStringLiteral("project/"));
-        if (!record.fromProject && !record.file.isEmpty())
+        if (!fromProject && !record.file.isEmpty())
             PictureFolders::copyToProject(PictureFolders::icons(), record.file);
+        // The picked picture is read as the item shows it, not kept at the
+        // picker's preview size.
+        findPicture(record, QSize(m_item->width(), m_item->height()));
+        record.fromProject = fromProject;
+        if (active)
+            m_item->setIcon(record.icon);
     }
     refresh();
 #endif

@@ -64,9 +64,18 @@ int kindOfType(const QString &type)
 
 } // namespace
 
+namespace {
+
+// The pages in existence. The pictures read for them belong to the project,
+// and go when its last page does.
+int livePages = 0;
+
+} // namespace
+
 Page::Page(QList<Module *> *modules, QList<Page *> *pages, QWidget *parent)
     : QWidget(parent), m_scene(nullptr), m_pages(pages), m_modules(modules)
 {
+    ++livePages;
     setVisible(true);
     m_scene = new QGraphicsScene(this);
     m_scene->setSceneRect(0, 0, 1, 1);
@@ -114,6 +123,8 @@ Page::~Page()
     m_scene->disconnect(this);
     for (Item *item : items())
         item->disconnect(this);
+    if (--livePages == 0)
+        PictureFile::release();
 }
 
 QList<Item *> Page::items() const
@@ -197,9 +208,9 @@ void Page::save(QDomDocument doc, QDomElement parent, QStringList *files)
     const QString inProject = PictureFolders::backgroundProject() + QLatin1Char('/') + plain;
     if (!QFileInfo::exists(inProject) && !PictureFolders::copyToProject(PictureFolders::background(), plain))
         return;
-    // A picture over the pixel budget is shown as missing and packed as missing.
-    if (!PictureFile::overBudget(inProject))
-        files->append(name);
+    // Packing copies the file's bytes: a background that is shown as missing
+    // (over the pixel budget, unreadable) still travels with the project.
+    files->append(name);
 }
 
 QString Page::listedBackground() const
@@ -425,8 +436,8 @@ void Page::fitBackground(const QSize &size)
     if (!decoded.isEmpty() && decoded.first().width() >= needed.width()
         && decoded.first().height() >= needed.height())
         return;
-    const QImage picture = PictureFile::read(m_backgroundPath, needed);
-    m_backgroundIcon = picture.isNull() ? QIcon() : QIcon(QPixmap::fromImage(picture));
+    const QPixmap picture = PictureFile::picture(m_backgroundPath, needed);
+    m_backgroundIcon = picture.isNull() ? QIcon() : QIcon(picture);
 }
 
 void Page::setBackground(const QString &file)
@@ -448,14 +459,20 @@ void Page::selectBackground()
     DialogSelectIcon dialog(PictureFolders::background(), PictureFolders::backgroundProject(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    m_backgroundIcon = dialog.icon();
-    m_backgroundPath.clear(); // the picker's picture as it chose it
-    m_backgroundFile = dialog.fileName;
-    m_backgroundFromProject = m_backgroundFile.startsWith(QLatin1String("project/"));
-    m_backgroundFile.remove(QStringLiteral("project/"));
-    paintBackground(m_scene->sceneRect().size().toSize());
-    if (!m_backgroundFromProject && !m_backgroundFile.isEmpty())
-        PictureFolders::copyToProject(PictureFolders::background(), m_backgroundFile);
+    const QString file = dialog.fileName;
+    if (file.isEmpty()) {
+        // Nothing was clicked: the page shows the picker's empty preview.
+        removeBackground();
+        m_backgroundIcon = dialog.icon();
+        paintBackground(m_scene->sceneRect().size().toSize());
+        return;
+    }
+    const QString plain = plainPictureName(QString(file).remove(QStringLiteral("project/")));
+    if (!file.startsWith(QLatin1String("project/")) && !plain.isEmpty())
+        PictureFolders::copyToProject(PictureFolders::background(), plain);
+    // The picked picture is read from the project folder at the page's size,
+    // as an opened page reads it, not kept at the picker's preview size.
+    setBackground(file);
 #endif
 }
 

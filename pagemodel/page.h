@@ -104,7 +104,8 @@ private:
     QList<Module *> *m_modules;
     QString m_backgroundFile;
     QIcon m_backgroundIcon;
-    // The file of a background set by name; empty for one chosen in the picker.
+    // The file of the background in the project folder; empty when it has
+    // none, or when the picker's empty preview is shown.
     QString m_backgroundPath;
     bool m_backgroundFromProject = false;
 };

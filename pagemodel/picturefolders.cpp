@@ -1,6 +1,7 @@
 #include "picturefolders.h"
 
 #include "kvofat.h"
+#include "picturefile.h"
 #include "plainname.h"
 
 #include <QCoreApplication>
@@ -68,7 +69,9 @@ bool PictureFolders::copyToProject(const QString &folder, const QString &fileNam
 QStringList PictureFolders::unpackProject(KVOFat &package)
 {
     QStringList refused;
-    // The pictures of the project open before go, also when this package brings none.
+    // The pictures of the project open before go, also when this package brings
+    // none, and with them all that was read of them.
+    PictureFile::release();
     if (!recreate(backgroundProject()) || !recreate(iconsProject()))
         return refused;
 

@@ -10,6 +10,7 @@
 #include "viewerfixture.h"
 
 #include <QGraphicsView>
+#include <QImageReader>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -39,6 +40,11 @@ private slots:
     void picturesNoLargerThanShown_data();
     void picturesNoLargerThanShown();
     void stretchedPicturesLookTheSame();
+    void handMadePictures_data();
+    void handMadePictures();
+    void oneDecodeForEachSizeShown();
+    void drawingsAsSharpAsShown_data();
+    void drawingsAsSharpAsShown();
     void projectWithoutPages();
     void oneRefusedEntry();
     void documentSizeBound_data();
@@ -420,6 +426,124 @@ void TestViewerWindow::picturesNoLargerThanShown()
     QCOMPARE(decoded.value(0), background.isEmpty() ? QSize() : background);
     if (background.isEmpty())
         QCOMPARE(shownPage->scene()->backgroundBrush().style(), Qt::NoBrush);
+}
+
+void TestViewerWindow::handMadePictures_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QSize>("item");       // as the item decodes it; empty: none (the no-icon picture)
+    QTest::addColumn<QSize>("background"); // on the 640 x 400 page; empty: none
+
+    QTest::newRow("gif screen beyond its frame")
+        << "pic.gif" << gifWithScreen(QSize(2048, 2048)) << QSize(40, 40) << QSize(400, 400);
+    QTest::newRow("png claiming a 2 GB text")
+        << "pic.png" << pngWithChunk(largePng(QSize(16, 16)), "tEXt", 0x7fffffff, 2000) << QSize() << QSize();
+    QTest::newRow("icon holding a larger png")
+        << "pic.ico" << iconHolding(largePng(QSize(2048, 2048)), QSize(16, 16)) << QSize() << QSize();
+    QTest::newRow("drawing holding a png over the budget")
+        << "pic.svg" << drawingWith(QSize(64, 64), largePng(QSize(9000, 8000))) << QSize() << QSize();
+}
+
+void TestViewerWindow::handMadePictures()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QSize, item);
+    QFETCH(QSize, background);
+    for (const QString &folder : {QString("/icons/project/"), QString("/background/project/")}) {
+        QFile file(fx->designerDir() + folder + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    fx->alsoPacked = QStringList{"icons/project/" + name, "background/project/" + name};
+    Page *page = fx->addPage("Eins", "AAAAAAAAAAAAAAA1");
+    PictureFolders::setProgramDir(fx->designerDir());
+    page->setBackground(name);
+    PictureFolders::setProgramDir(fx->viewerDir());
+    for (int kind : {1, 2, 4}) {
+        Item *added = fx->addItem(page, kind, QString(), 5, 5);
+        added->frame()->image_active.file = name;
+        added->setSize(40, 40);
+    }
+    openWindow(saveProject());
+
+    const Page *shownPage = window->pageList().value(0);
+    QVERIFY(shownPage);
+    QCOMPARE(shownPage->items().size(), 3);
+    // The viewer has no no-icon picture of its own: a missing one is none.
+    for (Item *shown : shownPage->items())
+        QCOMPARE(shown->frame()->image_active.icon.availableSizes(), item.isEmpty() ? QList<QSize>() : QList<QSize>{item});
+    QCOMPARE(shownPage->backgroundIcon().availableSizes().value(0), background);
+}
+
+void TestViewerWindow::oneDecodeForEachSizeShown()
+{
+    QVERIFY(writeLargePicture(fx->designerDir() + "/icons/project/pic.png", QSize(2000, 2000), Qt::red));
+    fx->alsoPacked = QStringList{"icons/project/pic.png"};
+    Page *page = fx->addPage("Eins", "AAAAAAAAAAAAAAA1");
+    for (int i = 0; i < 20; ++i) {
+        Item *item = fx->addItem(page, 2, QString(), 5 + i, 5);
+        for (PictureRecord *record : {&item->frame()->image_active, &item->frame()->image_inactive})
+            record->file = "pic.png";
+        item->setSize(i % 2 ? 40 : 60, 40);
+    }
+    openWindow(saveProject());
+
+    // The items of one size share one decoded picture, for every state.
+    QHash<int, QSet<qint64>> decodes;
+    for (Item *item : window->pageList().value(0)->items()) {
+        for (const PictureRecord *record : {&item->frame()->image_active, &item->frame()->image_inactive})
+            decodes[item->width()].insert(record->icon.pixmap(QSize(1024, 1024)).cacheKey());
+    }
+    QCOMPARE(decodes.keys().size(), 2);
+    QCOMPARE(decodes.value(40).size(), 1);
+    QCOMPARE(decodes.value(60).size(), 1);
+}
+
+void TestViewerWindow::drawingsAsSharpAsShown_data()
+{
+    QTest::addColumn<int>("side");
+    QTest::newRow("twice its size") << 128;
+    QTest::newRow("beyond the kept size") << 600;
+}
+
+void TestViewerWindow::drawingsAsSharpAsShown()
+{
+    QFETCH(int, side);
+    // Thin lines, which a stretched raster blurs.
+    const QString path = fx->designerDir() + "/icons/project/pic.svg";
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\" viewBox=\"0 0 64 64\">"
+               "<circle cx=\"32\" cy=\"32\" r=\"28\" fill=\"none\" stroke=\"black\" stroke-width=\"0.7\"/>"
+               "<path d=\"M2 2 L62 60 M2 60 L62 2\" stroke=\"blue\" stroke-width=\"0.5\"/></svg>");
+    file.close();
+    fx->alsoPacked = QStringList{"icons/project/pic.svg"};
+    fx->pagex = 700;
+    fx->pagey = 650;
+    Page *page = fx->addPage("Eins", "AAAAAAAAAAAAAAA1");
+    Item *item = fx->addItem(page, 1, QString(), 0, 0);
+    item->frame()->image_active.file = "pic.svg";
+    item->setSize(side, side);
+    openWindow(saveProject());
+
+    QImageReader direct(path);
+    direct.setScaledSize(QSize(side, side));
+    const QImage expected = direct.read().convertToFormat(QImage::Format_ARGB32);
+    const QImage shown = window->pageList().value(0)->items().value(0)->pixmap().toImage().convertToFormat(
+        QImage::Format_ARGB32);
+    QCOMPARE(shown.size(), expected.size());
+    int largest = 0;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const QRgb a = shown.pixel(x, y);
+            const QRgb b = expected.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+        }
+    }
+    QVERIFY2(largest <= 2, qPrintable(QString::number(largest)));
 }
 
 void TestViewerWindow::stretchedPicturesLookTheSame()

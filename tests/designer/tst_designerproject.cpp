@@ -10,6 +10,7 @@
 #include "modules.h"
 #include "page.h"
 #include "picturefiles.h"
+#include "picturefile.h"
 #include "picturefolders.h"
 #include "projectdocument.h"
 
@@ -17,6 +18,7 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QSet>
@@ -131,7 +133,8 @@ private slots:
     void documentLayout();
     void emptyProject();
     void missingPicturesAreNamed();
-    void picturesOverTheBudgetAreMissing();
+    void picturesOverTheBudgetArePacked();
+    void failedPicturesAreReadOnce();
     void picturesInFoldersAreNamed_data();
     void picturesInFoldersAreNamed();
     void temporarySaveKeepsName();
@@ -403,7 +406,7 @@ void TestDesignerProject::missingPicturesAreNamed()
     QCOMPARE(takeErrorMessages(), QStringList());
 }
 
-void TestDesignerProject::picturesOverTheBudgetAreMissing()
+void TestDesignerProject::picturesOverTheBudgetArePacked()
 {
     // 9000 x 8000 pixels would take 288 MB decoded; the file is small.
     const QString big = path(QStringLiteral("big.png"));
@@ -421,19 +424,64 @@ void TestDesignerProject::picturesOverTheBudgetAreMissing()
                   {QStringLiteral("icons/big.png"), fileBytes(big)},
                   {QStringLiteral("icons/small.png"), fileBytes(path(QStringLiteral("small.png")))},
                   {QStringLiteral("background/big.png"), fileBytes(big)}});
+    // Shown as missing, yet the project keeps them: the save copies their
+    // bytes, and the reopened project has them still.
+    const QString saved = path(QStringLiteral("Wieder.kvod"));
+    for (const QString &opened : {file, saved}) {
+        MainWindow w(true);
+        QVERIFY(w.open(opened));
+        QCOMPARE(takeErrorMessages(), QStringList());
+        Item *item = w.pages.value(0)->items().value(0);
+        QVERIFY(item);
+        QCOMPARE(item->sourcePicture().toImage(), QPixmap(QStringLiteral(":/images/noicon")).toImage());
+        QCOMPARE(w.pages[0]->scene()->backgroundBrush().style(), Qt::NoBrush);
+        QCOMPARE(fileBytes(PictureFolders::iconsProject() + QStringLiteral("/big.png")), fileBytes(big));
+
+        QVERIFY(w.save(saved, false));
+        QCOMPARE(entryNames(saved), QStringList({"project", "icons/big.png", "icons/small.png", "background/big.png"}));
+        QCOMPARE(takeErrorMessages(), QStringList());
+    }
+}
+
+void TestDesignerProject::failedPicturesAreReadOnce()
+{
+    // A drawing that holds a picture over the budget: its check fails.
+    const QByteArray drawing = drawingWith(QSize(64, 64), largePng(QSize(9000, 8000)));
+    QString pages;
+    for (const char *name : {"Eins", "Zwei"})
+        pages += QStringLiteral("<page><name>%1</name><background>bad.svg</background><components>"
+                                "<component><w>40</w><h>40</h><image_active>bad.svg</image_active>"
+                                "<image_inactive>bad.svg</image_inactive><image_unknown>bad.svg</image_unknown>"
+                                "<type>StatePicture</type></component></components></page>")
+                     .arg(QLatin1String(name));
+    const QString file = path(QStringLiteral("Schlecht.kvod"));
+    writePackage(file, QStringLiteral("2.01c"),
+                 {{QStringLiteral("project"),
+                   projectText(QStringLiteral("<pagex>640</pagex><pagey>400</pagey>\n<Pages>") + pages
+                               + QStringLiteral("</Pages>\n"))},
+                  {QStringLiteral("icons/bad.svg"), drawing},
+                  {QStringLiteral("background/bad.svg"), drawing}});
     MainWindow w(true);
+    w.show();
+    const int before = PictureFile::fileReads();
     QVERIFY(w.open(file));
-    QCOMPARE(takeErrorMessages(), QStringList());
+    // Eight uses of two files: each read once.
+    QCOMPARE(PictureFile::fileReads() - before, 2);
+
+    // Neither the other page nor a new width reads them again.
+    auto *tabs = w.findChild<QTabWidget *>(QStringLiteral("tabWidget"));
+    QVERIFY(tabs);
+    tabs->setCurrentIndex(1);
+    tabs->setCurrentIndex(0);
     Item *item = w.pages.value(0)->items().value(0);
     QVERIFY(item);
-    QCOMPARE(item->sourcePicture().toImage(), QPixmap(QStringLiteral(":/images/noicon")).toImage());
-    QCOMPARE(w.pages[0]->scene()->backgroundBrush().style(), Qt::NoBrush);
-
-    const QString saved = path(QStringLiteral("Wieder.kvod"));
-    QVERIFY(w.save(saved, false));
-    QCOMPARE(entryNames(saved), QStringList({"project", "icons/small.png"}));
-    QCOMPARE(takeErrorMessages(), QStringList{"Diese Bilder wurden nicht gefunden und fehlen im Projekt:\n"
-                                              "background/project/big.png\nicons/project/big.png"});
+    item->showFrame(w.findChild<QFrame *>(QStringLiteral("frameOptions")));
+    auto *width = item->frame()->findChild<QLineEdit *>(QStringLiteral("lineEditWidth"));
+    QVERIFY(width);
+    width->selectAll();
+    QTest::keyClicks(width, QStringLiteral("600"));
+    QCOMPARE(item->width(), 600);
+    QCOMPARE(PictureFile::fileReads() - before, 2);
 }
 
 void TestDesignerProject::picturesInFoldersAreNamed_data()

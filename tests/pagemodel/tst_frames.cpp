@@ -4,6 +4,7 @@
 #include "modalhelper.h"
 #include "page.h"
 #include "pagemodelfixture.h"
+#include "picturefiles.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -469,6 +470,13 @@ void TestFrames::picturePicker()
     QVERIFY(f->image_active.fromProject);
     QCOMPARE(centreColor(item->sourcePicture()), QColor(Qt::yellow));
     QCOMPARE(QDir(fx->path("icons")).entryList(QDir::Files).size(), 2); // nothing copied back
+
+    // A large picture is held as large as the item shows it, not as picked.
+    QVERIFY(writeLargePicture(fx->path("icons/big.png"), QSize(2000, 1000), Qt::red));
+    choose("big.png");
+    QTest::mouseClick(f->findChild<QPushButton *>("pushButtonImgActive"), Qt::LeftButton);
+    QCOMPARE(f->image_active.icon.availableSizes(), QList<QSize>{QSize(100, 50)});
+    QCOMPARE(item->sourcePicture().size(), QSize(100, 50));
 
     // Accepted without a click: an empty name and the dialog's no-icon picture.
     choose(QString());

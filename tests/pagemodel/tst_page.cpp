@@ -4,6 +4,7 @@
 #include "modalhelper.h"
 #include "page.h"
 #include "pagemodelfixture.h"
+#include "picturefiles.h"
 #include "xmlutil.h"
 
 #include <QClipboard>
@@ -554,6 +555,18 @@ void TestPage::selectBackground()
     whenModal([](QDialog *d) { d->reject(); });
     page->selectBackground();
     QCOMPARE(page->backgroundFile(), QString("wiese.png"));
+
+    // A large picture is held as large as the page shows it, not as picked.
+    QVERIFY(writeLargePicture(fx->path("background/project/big.png"), QSize(2000, 1000), Qt::red));
+    whenModal([](QDialog *d) {
+        auto *dialog = qobject_cast<DialogSelectIcon *>(d);
+        QTest::mouseClick(dialog->buttons.at(dialog->entries().indexOf("project/big.png")), Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QPushButton *>("pushButtonOkay"), Qt::LeftButton);
+    });
+    page->selectBackground();
+    QCOMPARE(page->backgroundFile(), QString("big.png"));
+    QVERIFY(page->backgroundFromProject());
+    QCOMPARE(page->backgroundIcon().availableSizes(), QList<QSize>{QSize(40, 20)});
 }
 
 void TestPage::viewSizeAndZoom()

@@ -1,6 +1,7 @@
 #include "dialogselecticon.h"
 #include "dialogselectport.h"
 #include "pagemodelfixture.h"
+#include "picturefiles.h"
 
 #include <QPushButton>
 #include <QTreeWidget>
@@ -18,6 +19,7 @@ private slots:
     void iconPaging_data();
     void iconPaging();
     void iconChoice();
+    void thumbnailsAsShown();
     void portRows();
     void portInputsOnly();
     void portButtons();
@@ -129,6 +131,17 @@ void TestPickers::iconChoice()
     QCOMPARE(centreColor(dialog.icon().pixmap(8, 8)), QColor(Qt::blue));
     QTest::mouseClick(dialog.findChild<QPushButton *>("pushButtonCancel"), Qt::LeftButton);
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
+}
+
+void TestPickers::thumbnailsAsShown()
+{
+    // Decoded whole, it would take 8 MB for a 70 x 70 button.
+    QVERIFY(writeLargePicture(fx->path("icons/big.png"), QSize(2000, 1000), Qt::red));
+    DialogSelectIcon dialog(fx->path("icons"), fx->path("icons/project"));
+    QCOMPARE(dialog.buttons.at(0)->icon().availableSizes(), QList<QSize>{QSize(140, 70)});
+    QTest::mouseClick(dialog.buttons.at(0), Qt::LeftButton);
+    QCOMPARE(dialog.icon().availableSizes(), QList<QSize>{QSize(512, 256)}); // the 256 x 256 preview
+    QCOMPARE(centreColor(dialog.icon().pixmap(256, 256)), QColor(Qt::red));
 }
 
 void TestPickers::portRows()
