@@ -31,7 +31,7 @@ DialogSelectProject::DialogSelectProject(QWidget *parent, const QString &program
     qDebug() << "mkpath: " << m_projectsFolder;
 
     connect(&m_socket, &QUdpSocket::readyRead, this, &DialogSelectProject::readReady);
-    m_repeatTimer.setInterval(repeatInterval);
+    m_repeatTimer.setSingleShot(true);
     connect(&m_repeatTimer, &QTimer::timeout, this, &DialogSelectProject::repeatRequest);
 
     qDebug() << "Insert Project To List";
@@ -98,7 +98,7 @@ void DialogSelectProject::sendRequest()
     quint16 port = 0;
     if (typedPeer(&address, &port))
         m_socket.writeDatagram(m_download.request(), address, port);
-    m_repeatTimer.start();
+    m_repeatTimer.start(m_fixedInterval > 0 ? m_fixedInterval : m_download.repeatInterval());
 }
 
 void DialogSelectProject::repeatRequest()
@@ -197,13 +197,17 @@ bool DialogSelectProject::take(const QByteArray &datagram)
 {
     if (m_download.awaitingStartReply())
         qDebug() << "First Data" << projectDatagramText(datagram);
+    const qint64 before = m_download.received();
     switch (m_download.take(datagram)) {
     case ProjectDownload::Step::Announced:
         if (takeStartReply())
             sendRequest();
         return false;
     case ProjectDownload::Step::Send:
-        showChunk(datagram.size());
+        if (m_download.received() != before)
+            showChunk(datagram.size());
+        else
+            qDebug() << "Maybe a copy, asking again:" << m_download.request();
         sendRequest();
         return false;
     case ProjectDownload::Step::Complete:
@@ -239,7 +243,9 @@ void DialogSelectProject::readReady()
             || senderPort != peerPort)
             continue;
 
-        if (take(datagram))
+        const bool ended = take(datagram);
+        ++m_datagramsRead;
+        if (ended)
             return; // datagrams still waiting are read at the next signal
     }
     qDebug() << "End Receive";
