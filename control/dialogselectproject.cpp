@@ -92,12 +92,17 @@ void DialogSelectProject::on_listWidget_clicked(QModelIndex index)
         accept();
 }
 
-void DialogSelectProject::sendRequest()
+void DialogSelectProject::sendToPeer(const QByteArray &datagram)
 {
     QHostAddress address;
     quint16 port = 0;
     if (typedPeer(&address, &port))
-        m_socket.writeDatagram(m_download.request(), address, port);
+        m_socket.writeDatagram(datagram, address, port);
+}
+
+void DialogSelectProject::sendRequest()
+{
+    sendToPeer(m_download.request());
     m_repeatTimer.start(m_fixedInterval > 0 ? m_fixedInterval : m_download.repeatInterval());
 }
 
@@ -106,6 +111,11 @@ void DialogSelectProject::repeatRequest()
     switch (m_download.repeat()) {
     case ProjectDownload::Step::Send:
         qDebug() << "No answer, asking again:" << m_download.request();
+        sendRequest();
+        break;
+    case ProjectDownload::Step::Probe:
+        qDebug() << "No answer, asking again:" << m_download.probe() << m_download.request();
+        sendToPeer(m_download.probe());
         sendRequest();
         break;
     case ProjectDownload::Step::Failed:
@@ -204,10 +214,15 @@ bool DialogSelectProject::take(const QByteArray &datagram)
             sendRequest();
         return false;
     case ProjectDownload::Step::Send:
+        showChunk(datagram.size());
+        sendRequest();
+        return false;
+    case ProjectDownload::Step::Probe:
         if (m_download.received() != before)
             showChunk(datagram.size());
         else
-            qDebug() << "Maybe a copy, asking again:" << m_download.request();
+            qDebug() << "Maybe a copy, probing" << m_download.probe() << "before asking again";
+        sendToPeer(m_download.probe());
         sendRequest();
         return false;
     case ProjectDownload::Step::Complete:

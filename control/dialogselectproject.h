@@ -76,6 +76,7 @@ private:
     void stopTransfer(const char *why);
     void endTransfer();
     void dropPartFile();
+    void sendToPeer(const QByteArray &datagram);
     void sendRequest();
     void addRow(const QString &text);
 

@@ -1,7 +1,6 @@
 #include "projecttransfer.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QIODevice>
 #include <QStringList>
 
@@ -51,7 +50,7 @@ bool parseStartReply(const QByteArray &datagram, QString *name, qint32 *size)
     return true;
 }
 
-QByteArray answerProjectRequest(const ProjectRequest &request, const QString &projectName, QFile *package,
+QByteArray answerProjectRequest(const ProjectRequest &request, const QString &projectName, QIODevice *package,
                                 int *shared)
 {
     const qint64 size = package->isOpen() ? package->size() : 0;
@@ -63,7 +62,10 @@ QByteArray answerProjectRequest(const ProjectRequest &request, const QString &pr
     // previous answer; such a request gets nothing.
     if (request.offset < 0 || !package->isOpen())
         return QByteArray();
-    package->seek(request.offset);
+    // A position the device refuses (a buffer refuses one beyond its end)
+    // would leave the previous one to be read from.
+    if (!package->seek(request.offset))
+        return QByteArray();
     const qint64 pos = package->pos();
     if (size > 0 && pos <= size)
         *shared = int(pos * 100 / size);
@@ -100,12 +102,21 @@ void ProjectDownload::stop()
     m_rttvar = 0;
     m_awaited.clear();
     m_recent.clear();
-    m_sightings.clear();
+    m_probe = 0;
+    m_probesAnswered = 0;
+    m_afterProbe.clear();
+    m_lastProbe = 0;
+    m_probeLengths.clear();
 }
 
 QByteArray ProjectDownload::request() const
 {
     return m_state == State::StartSent ? QByteArray("START") : QByteArray::number(m_received);
+}
+
+QByteArray ProjectDownload::probe() const
+{
+    return QByteArray::number(qint64(m_size) - m_probe);
 }
 
 ProjectDownload::Step ProjectDownload::fail(const char *why)
@@ -125,15 +136,6 @@ bool ProjectDownload::isLateCopy(const QByteArray &datagram)
         return true;
     }
     return false;
-}
-
-ProjectDownload::Sighting *ProjectDownload::sighting(const QByteArray &datagram)
-{
-    for (Sighting &seen : m_sightings) {
-        if (seen.datagram == datagram)
-            return &seen;
-    }
-    return nullptr;
 }
 
 // A round trip counts only for a request that went out once: the answer to
@@ -157,19 +159,17 @@ void ProjectDownload::measure()
 void ProjectDownload::progressed(const QByteArray &reply)
 {
     measure();
-    // Every datagram of these bytes seen while the request was outstanding
-    // was one of its answers, or harmless since it had the same bytes.
-    const Sighting *seen = sighting(reply);
-    const int outstanding = m_sends - 1 - (seen ? seen->count : 0);
-    if (outstanding > 0) {
-        m_awaited.append({reply, outstanding});
+    if (m_sends > 1) {
+        m_awaited.append({reply, m_sends - 1});
         if (m_awaited.size() > maxAwaitedCopies)
             m_awaited.removeFirst();
     }
     m_recent.append(reply);
     if (m_recent.size() > recentReplies)
         m_recent.removeFirst();
-    m_sightings.clear();
+    m_probe = 0;
+    m_probesAnswered = 0;
+    m_afterProbe.clear();
     m_sends = 1;
     m_silence = 0;
     m_interval = m_srtt < 0 ? initialInterval
@@ -184,37 +184,81 @@ ProjectDownload::Step ProjectDownload::sendAgain()
     return Step::Send;
 }
 
+bool ProjectDownload::isProbeAnswer(int size) const
+{
+    return m_probeLengths.contains(size);
+}
+
+// The probe asks for the last few bytes of the package, a length that no
+// chunk has (neither a whole one nor the last) and no probe of this download
+// had before. Without such a length there is no probe; the request then goes
+// out again when its wait runs out.
+ProjectDownload::Step ProjectDownload::startProbe()
+{
+    const int last = int((m_size - 1) % projectChunkSize) + 1;
+    for (int tries = 0; tries < projectChunkSize; ++tries) {
+        m_lastProbe = m_lastProbe % (projectChunkSize - 1) + 1;
+        if (m_lastProbe != last && m_lastProbe <= m_size && !isProbeAnswer(m_lastProbe)) {
+            m_probe = m_lastProbe;
+            m_probeLengths.append(m_probe);
+            if (m_probeLengths.size() > recentReplies)
+                m_probeLengths.removeFirst();
+            // Answers to the copies sent before the probe come before its answer.
+            m_sends = 1;
+            m_sentAt = m_clock();
+            return Step::Probe;
+        }
+        if (m_probeLengths.size() >= projectChunkSize - 2)
+            m_probeLengths.removeFirst();
+    }
+    return Step::Wait;
+}
+
+// A datagram of known bytes that comes once a probe has been answered: the
+// designer answers in order, so it answers the request. A network that holds
+// a datagram back breaks that order, and a copy held back is most likely one
+// of an older reply: bytes like the last reply are taken after one probe,
+// bytes like an older one only when they come again after a second.
+bool ProjectDownload::isAnswerAfterProbe(const QByteArray &datagram) const
+{
+    if (m_probesAnswered == 0)
+        return false;
+    return datagram == m_recent.last() || (m_probesAnswered > 1 && datagram == m_afterProbe);
+}
+
 ProjectDownload::Step ProjectDownload::take(const QByteArray &datagram)
 {
     if (m_state == State::Idle || m_state == State::Announced)
         return Step::Wait;
-    Sighting *seen = sighting(datagram);
-    const bool seenBefore = seen && seen->sends < m_sends;
-    if (!seen) {
-        m_sightings.append({datagram, 0, m_sends});
-        if (m_sightings.size() > maxSightings)
-            m_sightings.removeFirst();
-        seen = &m_sightings.last();
+    if (m_state == State::Receiving) {
+        if (datagram.isEmpty()) {
+            // The designer has nothing at this offset: its package is shorter
+            // than it announced, and asking again would get the same answer.
+            return fail("no data before the announced size");
+        }
+        if (m_probe > 0 && datagram.size() == m_probe) {
+            // Whatever was sent before the probe has been answered now.
+            m_probe = 0;
+            ++m_probesAnswered;
+            m_awaited.clear();
+            return Step::Wait;
+        }
     }
-    if (isLateCopy(datagram)) {
-        ++seen->count;
+    const bool known = m_recent.contains(datagram);
+    // The answer to the outstanding request has a known length; a copy or a
+    // probe's answer of another length cannot be it.
+    if (m_state == State::Receiving && datagram.size() != qMin<qint64>(projectChunkSize, m_size - m_received)
+        && (known || isProbeAnswer(datagram.size())))
         return Step::Wait;
-    }
-    if (!m_recent.contains(datagram))
+    if (isLateCopy(datagram))
+        return Step::Wait;
+    if (!known || isAnswerAfterProbe(datagram))
         return accept(datagram);
-    // The answer to the outstanding request has a known length; a copy of
-    // another length cannot be it.
-    if (m_state == State::Receiving && datagram.size() != qMin<qint64>(projectChunkSize, m_size - m_received)) {
-        ++seen->count;
+    if (m_probe > 0)
         return Step::Wait;
-    }
-    if (!seenBefore) {
-        // A copy of an earlier reply, or the answer with the same bytes:
-        // only an answer comes again once the request has gone out anew.
-        ++seen->count;
-        return sendAgain();
-    }
-    return accept(datagram);
+    if (m_probesAnswered > 0)
+        m_afterProbe = datagram;
+    return startProbe();
 }
 
 ProjectDownload::Step ProjectDownload::accept(const QByteArray &datagram)
@@ -245,19 +289,17 @@ void ProjectDownload::receiveInto(QIODevice *device)
 
 ProjectDownload::Step ProjectDownload::takeChunk(const QByteArray &datagram)
 {
-    if (datagram.isEmpty()) {
-        // The designer has nothing at this offset: its package is shorter
-        // than it announced, and asking again would get the same answer.
-        return fail("no data before the announced size");
-    }
     if (datagram.size() > m_size - m_received)
         return fail("more data than announced");
     if (m_device->write(datagram) != datagram.size())
         return fail("the package cannot be written");
     m_received += datagram.size();
+    // Within alike chunks every request goes out behind a probe, so that an
+    // answer of the same bytes can be taken as it comes.
+    const bool alike = m_probesAnswered > 0;
     progressed(datagram);
     if (m_received < m_size)
-        return Step::Send;
+        return alike && startProbe() == Step::Probe ? Step::Probe : Step::Send;
     m_state = State::Idle;
     m_device = nullptr;
     m_awaited.clear();
@@ -273,5 +315,8 @@ ProjectDownload::Step ProjectDownload::repeat()
     if (m_silence >= maxSilence)
         return fail("no answer");
     m_interval = qMin(2 * m_interval, maxInterval);
-    return sendAgain();
+    const Step step = sendAgain();
+    // A probe whose answer has not come goes out again with the request: the
+    // answer to either copy shows that what was sent before it is answered.
+    return m_probe > 0 ? Step::Probe : step;
 }

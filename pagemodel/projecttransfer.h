@@ -7,7 +7,6 @@
 
 #include <functional>
 
-class QFile;
 class QIODevice;
 
 // The two sides of the UDP project transfer read each datagram with these,
@@ -44,7 +43,7 @@ QString projectDatagramText(const QByteArray &datagram);
 // for a negative offset. *shared is set to the share of the package sent
 // before this chunk in percent, or left alone where there is none.
 constexpr int projectChunkSize = 2048;
-QByteArray answerProjectRequest(const ProjectRequest &request, const QString &projectName, QFile *package,
+QByteArray answerProjectRequest(const ProjectRequest &request, const QString &projectName, QIODevice *package,
                                 int *shared);
 
 // The viewer's side of one download, without a socket: it is handed every
@@ -54,14 +53,19 @@ QByteArray answerProjectRequest(const ProjectRequest &request, const QString &pr
 // Only one request is outstanding at a time. The replies carry no offsets,
 // and the network may lose, delay or double any datagram, so a datagram is
 // taken for the outstanding chunk only when it cannot be a copy of an earlier
-// one:
+// reply:
+// - a datagram of other bytes than every reply taken lately is the answer;
 // - the designer answers every copy of a request with the same bytes, so for
 //   a reply taken while its request had gone out k times, the next k - 1
 //   datagrams equal to it are dropped as those late answers;
-// - a datagram equal to a reply taken lately may be a copy the network made.
-//   It is not taken; the request goes out again at once, and a datagram of
-//   those bytes that arrives after that is the answer (a package of alike
-//   chunks, a one-colour picture, costs one more round trip a chunk).
+// - any other datagram equal to a reply taken lately may be a copy that the
+//   network made, or the answer when the chunk holds the same bytes (a
+//   one-colour picture). It is not taken. A probe goes out, a request for the
+//   last few bytes of the package whose answer no other datagram matches in
+//   length, and then the request again: the designer answers in order, so
+//   once the probe's answer is there, what comes next answers the request
+//   (bytes like an older reply than the last need a second probe, since a
+//   copy held back by the network is most likely one of those).
 // Requests are repeated after an interval taken from the round trips of this
 // download, doubled on each repeat, and the download gives up once the
 // designer has sent nothing new for maxSilence.
@@ -70,6 +74,7 @@ class ProjectDownload
 public:
     enum class Step {
         Send,      // send request() to the designer
+        Probe,     // send probe(), then request()
         Wait,      // the datagram was dropped; keep waiting
         Announced, // a start reply was taken: hand the target to receiveInto()
         Complete,  // the announced size has arrived
@@ -92,8 +97,6 @@ public:
     // for this many further exchanges.
     static constexpr int maxAwaitedCopies = 64;
     static constexpr int recentReplies = 64;
-    // Different datagrams remembered while one request is outstanding.
-    static constexpr int maxSightings = 8;
 
     ProjectDownload();
     // Tests and the fuzz target run the download on a clock of their own.
@@ -117,8 +120,9 @@ public:
     // How long to wait for an answer to the request just sent.
     int repeatInterval() const { return m_interval; }
 
-    // The outstanding request.
+    // The outstanding request, and the probe that goes before it.
     QByteArray request() const;
+    QByteArray probe() const;
     // Why the download failed: a debug text.
     const char *failure() const { return m_failure; }
     QString projectName() const { return m_name; }
@@ -132,19 +136,15 @@ private:
         QByteArray reply;
         int count;
     };
-    struct Sighting
-    {
-        QByteArray datagram;
-        int count;
-        int sends; // how often the request had gone out when it was first seen
-    };
     Step fail(const char *why);
     Step accept(const QByteArray &datagram);
     Step takeChunk(const QByteArray &datagram);
     Step sendAgain();
     void progressed(const QByteArray &reply);
     bool isLateCopy(const QByteArray &datagram);
-    Sighting *sighting(const QByteArray &datagram);
+    Step startProbe();
+    bool isProbeAnswer(int size) const;
+    bool isAnswerAfterProbe(const QByteArray &datagram) const;
     void measure();
 
     Clock m_clock;
@@ -161,6 +161,12 @@ private:
     double m_rttvar = 0;
     QList<Copies> m_awaited;
     QList<QByteArray> m_recent;
-    QList<Sighting> m_sightings;
+    // The probe's answer has this many bytes; 0 while none is out. The
+    // lengths of earlier probes' answers are kept, for their late copies.
+    int m_probe = 0;
+    int m_probesAnswered = 0; // for the outstanding request
+    QByteArray m_afterProbe; // known bytes that came after the last probe's answer
+    int m_lastProbe = 0;
+    QList<int> m_probeLengths;
     const char *m_failure = "";
 };

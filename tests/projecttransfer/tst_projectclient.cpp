@@ -566,8 +566,8 @@ void TestProjectClient::lostRepliesAreAskedForAgain()
 void TestProjectClient::chunkLikeARepeatedOne()
 {
     // The reply to 2048 came only to the repeated request, and the reply to
-    // 4096 holds the same bytes: the dialog cannot tell it from a late copy
-    // and drops it, and takes it when it comes to the repeated request.
+    // 4096 holds the same bytes: the dialog cannot tell it from the late
+    // answer and drops it, and asks again.
     const QByteArray package = repeatingPackage(7000);
     startDownload();
     QCOMPARE(request(), QByteArray("START"));
@@ -584,7 +584,19 @@ void TestProjectClient::chunkLikeARepeatedOne()
     m_dialog->repeatRequest();
     QCOMPARE(request(), QByteArray("4096"));
     reply("4096", package);
+    // Alike bytes again, and no late answer left to explain them: it may be a
+    // copy the network made. A probe for the package's last bytes goes out
+    // before the request, and the answer after the probe's is taken.
+    const QByteArray probe = request();
+    QVERIFY2(probe.toInt() > package.size() - 2048 && probe.toInt() < package.size(), probe.constData());
+    QCOMPARE(request(), QByteArray("4096"));
+    reply(probe, package);
+    reply("4096", package);
+    // Within alike chunks the next request goes behind a probe as well.
+    const QByteArray nextProbe = request();
+    QVERIFY(nextProbe != probe && nextProbe.toInt() > package.size() - 2048);
     QCOMPARE(request(), QByteArray("6144"));
+    reply(nextProbe, package);
     reply("6144", package);
     QTRY_COMPARE(rows(), QStringList({"Haus.kvod"}));
     QCOMPARE(stored("Haus.kvod"), package);
@@ -707,8 +719,9 @@ bool TestProjectClient::serveLossy(const QByteArray &bytes,
 
 void TestProjectClient::lossyNetwork_data()
 {
-    // The package, the requests whose answers the network doubles and those
-    // whose first answer it loses (a request named twice loses its first two).
+    // The package, the requests whose answers the network doubles ("*": all)
+    // and those whose first answer it loses (a request named twice loses its
+    // first two).
     QTest::addColumn<QByteArray>("package");
     QTest::addColumn<QByteArrayList>("doubled");
     QTest::addColumn<QByteArrayList>("lost");
@@ -726,12 +739,14 @@ void TestProjectClient::lossyNetwork_data()
     for (int offset = 0; offset < pictures.size(); offset += 4096)
         everyOther << QByteArray::number(offset);
     QTest::newRow("every other reply doubled") << pictures << everyOther << QByteArrayList{} << 0;
+    QTest::newRow("every reply doubled") << pictures << QByteArrayList{"*"} << QByteArrayList{} << 0;
     QTest::newRow("one answer lost five times")
         << pictures << QByteArrayList{} << QByteArrayList{"8192", "8192", "8192", "8192", "8192"} << 5;
     const QByteArray alike = oneColourPackage(40000);
     QTest::newRow("alike chunks, a reply lost") << alike << QByteArrayList{} << QByteArrayList{"8192"} << 2;
     QTest::newRow("alike chunks, replies doubled")
         << alike << QByteArrayList{"6144", "8192", "20480"} << QByteArrayList{} << 0;
+    QTest::newRow("alike chunks, every reply doubled") << alike << QByteArrayList{"*"} << QByteArrayList{} << 0;
     QTest::newRow("alike chunks, doubled and lost")
         << alike << QByteArrayList{"8192", "12288"} << QByteArrayList{"10240", "12288", "12288", "20480"} << 6;
 }
@@ -750,7 +765,7 @@ void TestProjectClient::lossyNetwork()
         [&](const QByteArray &request, int before) {
             if (before < lost.count(request))
                 return 0;
-            return doubled.contains(request) ? 2 : 1;
+            return doubled.contains(request) || doubled.contains("*") ? 2 : 1;
         },
         &modal, &repeats));
     QCOMPARE(modal.count(), 0);
