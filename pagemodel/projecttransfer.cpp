@@ -208,8 +208,6 @@ ProjectDownload::Step ProjectDownload::startProbe()
             m_sentAt = m_clock();
             return Step::Probe;
         }
-        if (m_probeLengths.size() >= projectChunkSize - 2)
-            m_probeLengths.removeFirst();
     }
     return Step::Wait;
 }

@@ -33,6 +33,13 @@ static int serve(const QString &package, const QString &name)
         return 3;
     }
     DialogSendProjectToControl dialog;
+    // The dialog does not say whether it got its port: a socket that may
+    // share none gets it only if the dialog did not.
+    QUdpSocket check;
+    if (check.bind(QHostAddress::Any, DialogSendProjectToControl::serverPort, QAbstractSocket::DontShareAddress)) {
+        std::fprintf(stderr, "the server's port is taken\n");
+        return 3;
+    }
     dialog.setProject(name, package);
     std::printf("serving\n");
     std::fflush(stdout);
