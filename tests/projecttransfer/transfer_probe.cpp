@@ -4,7 +4,8 @@
 //       the designer's project server, serving the package until killed
 //   transfer_probe fetch <host> <port> <program folder>
 //       the viewer's download into <program folder>/projects; prints
-//       "stored <ms>" or "failed <ms>" and ends with 0 or 1
+//       "stored <ms>" or "failed <ms>" and ends with 0 or 1; with
+//       KALVO_PROBE_GRAB set, saves a picture of the dialog there first
 #include "dialogselectproject.h"
 #include "dialogsendprojecttocontrol.h"
 #include "udppeer.h"
@@ -68,6 +69,9 @@ static int fetch(const QString &host, const QString &port, const QString &folder
         } else {
             return;
         }
+        // KALVO_PROBE_GRAB names a picture file for the dialog as it ended.
+        if (!qEnvironmentVariableIsEmpty("KALVO_PROBE_GRAB"))
+            dialog.grab().save(qEnvironmentVariable("KALVO_PROBE_GRAB"));
         std::printf("%s %lld\n", result == 0 ? "stored" : "failed", static_cast<long long>(clock.elapsed()));
         std::fflush(stdout);
         QApplication::exit(result);
@@ -80,7 +84,8 @@ static int fetch(const QString &host, const QString &port, const QString &folder
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
         qputenv("QT_LOGGING_RULES", "*.debug=false");
     QApplication app(argc, argv);
