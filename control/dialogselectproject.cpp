@@ -31,7 +31,7 @@ DialogSelectProject::DialogSelectProject(QWidget *parent, const QString &program
     qDebug() << "mkpath: " << m_projectsFolder;
 
     connect(&m_socket, &QUdpSocket::readyRead, this, &DialogSelectProject::readReady);
-    m_repeatTimer.setInterval(repeatInterval);
+    m_repeatTimer.setSingleShot(true);
     connect(&m_repeatTimer, &QTimer::timeout, this, &DialogSelectProject::repeatRequest);
 
     qDebug() << "Insert Project To List";
@@ -92,13 +92,18 @@ void DialogSelectProject::on_listWidget_clicked(QModelIndex index)
         accept();
 }
 
-void DialogSelectProject::sendRequest()
+void DialogSelectProject::sendToPeer(const QByteArray &datagram)
 {
     QHostAddress address;
     quint16 port = 0;
     if (typedPeer(&address, &port))
-        m_socket.writeDatagram(m_download.request(), address, port);
-    m_repeatTimer.start();
+        m_socket.writeDatagram(datagram, address, port);
+}
+
+void DialogSelectProject::sendRequest()
+{
+    sendToPeer(m_download.request());
+    m_repeatTimer.start(m_fixedInterval > 0 ? m_fixedInterval : m_download.repeatInterval());
 }
 
 void DialogSelectProject::repeatRequest()
@@ -106,6 +111,11 @@ void DialogSelectProject::repeatRequest()
     switch (m_download.repeat()) {
     case ProjectDownload::Step::Send:
         qDebug() << "No answer, asking again:" << m_download.request();
+        sendRequest();
+        break;
+    case ProjectDownload::Step::Probe:
+        qDebug() << "No answer, asking again:" << m_download.probe() << m_download.request();
+        sendToPeer(m_download.probe());
         sendRequest();
         break;
     case ProjectDownload::Step::Failed:
@@ -197,6 +207,7 @@ bool DialogSelectProject::take(const QByteArray &datagram)
 {
     if (m_download.awaitingStartReply())
         qDebug() << "First Data" << projectDatagramText(datagram);
+    const qint64 before = m_download.received();
     switch (m_download.take(datagram)) {
     case ProjectDownload::Step::Announced:
         if (takeStartReply())
@@ -204,6 +215,14 @@ bool DialogSelectProject::take(const QByteArray &datagram)
         return false;
     case ProjectDownload::Step::Send:
         showChunk(datagram.size());
+        sendRequest();
+        return false;
+    case ProjectDownload::Step::Probe:
+        if (m_download.received() != before)
+            showChunk(datagram.size());
+        else
+            qDebug() << "Maybe a copy, probing" << m_download.probe() << "before asking again";
+        sendToPeer(m_download.probe());
         sendRequest();
         return false;
     case ProjectDownload::Step::Complete:
@@ -239,7 +258,9 @@ void DialogSelectProject::readReady()
             || senderPort != peerPort)
             continue;
 
-        if (take(datagram))
+        const bool ended = take(datagram);
+        ++m_datagramsRead;
+        if (ended)
             return; // datagrams still waiting are read at the next signal
     }
     qDebug() << "End Receive";

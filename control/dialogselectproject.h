@@ -19,7 +19,8 @@ class DialogSelectProject;
 // downloads more from a designer that serves its open project over UDP: it
 // asks "START", then for every chunk by the number of bytes it holds so far,
 // until the announced size has arrived; a request left unanswered for a while
-// is sent again. One download runs at a time. A click on a row chooses that
+// is sent again, and a datagram that may be a copy of an earlier one is not
+// written. One download runs at a time. A click on a row chooses that
 // package. A transfer that fails says so in a box and leaves the stored
 // packages alone.
 class DialogSelectProject : public QDialog
@@ -28,9 +29,6 @@ class DialogSelectProject : public QDialog
 public:
     static const quint16 clientPort = 64401;
     static const int maxDatagramSize = 4096;
-    // How long an answer is waited for before the request goes out again: a
-    // designer on the local network answers within milliseconds.
-    static constexpr int repeatInterval = 1000;
 
     // programDir: the folder that holds "projects"; empty means the folder of
     // the running program.
@@ -44,15 +42,29 @@ public:
     QString projectsFolder() const { return m_projectsFolder; }
     bool headerExpected() const { return m_download.awaitingStartReply(); }
     qint32 announcedSize() const { return m_announcedSize; }
-    // Tests wait for repeated requests without a clock (repeatRequest()).
-    void setRepeatInterval(int ms) { m_repeatTimer.setInterval(ms); }
+    // Tests wait for repeated requests without a clock (repeatRequest()):
+    // the timer then runs at ms, whatever the download measured.
+    void setRepeatInterval(int ms)
+    {
+        m_fixedInterval = ms;
+        if (m_repeatTimer.isActive())
+            m_repeatTimer.start(ms);
+    }
+    // The round trips are measured on this clock (milliseconds).
+    void setClock(ProjectDownload::Clock clock) { m_download.setClock(std::move(clock)); }
+    // Datagrams of the typed designer read so far: a test sees by it that
+    // the dialog has read what it sent.
+    int datagramsRead() const { return m_datagramsRead; }
+    // How long the download now waits for an answer before it asks again.
+    int repeatInterval() const { return m_download.repeatInterval(); }
 
 public slots:
     void readReady();
     void on_pushButtonDownload_clicked();
     void on_listWidget_clicked(QModelIndex index);
-    // The outstanding request got no answer: it is sent again or, after
-    // ProjectDownload::maxRepeats times, the download fails.
+    // The outstanding request got no answer: it is sent again or, once the
+    // designer has been silent for ProjectDownload::maxSilence, the download
+    // fails.
     void repeatRequest();
 
 private:
@@ -64,6 +76,7 @@ private:
     void stopTransfer(const char *why);
     void endTransfer();
     void dropPartFile();
+    void sendToPeer(const QByteArray &datagram);
     void sendRequest();
     void addRow(const QString &text);
 
@@ -74,6 +87,8 @@ private:
     QUdpSocket m_socket;
     ProjectDownload m_download;
     QTimer m_repeatTimer;
+    int m_fixedInterval = 0;
+    int m_datagramsRead = 0;
     qint32 m_announcedSize = 0;
     // The package arrives in m_part, a file beside the target, and takes the
     // target's place only when it is complete: a failed transfer leaves a

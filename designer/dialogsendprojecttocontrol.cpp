@@ -114,22 +114,10 @@ bool DialogSendProjectToControl::isLocalPeer(const QHostAddress &sender,
 
 QByteArray DialogSendProjectToControl::answer(const ProjectRequest &request)
 {
-    const qint64 size = packageFile.isOpen() ? packageFile.size() : 0;
-    if (request.start) {
-        form->progressBar->setValue(0);
-        return (projectName + QLatin1Char('=') + QString::number(size)).toLatin1();
-    }
-    // Seeking to a negative offset fails and would leave the position of the
-    // previous answer; such a request gets nothing.
-    if (request.offset < 0 || !packageFile.isOpen())
-        return QByteArray();
-    packageFile.seek(request.offset);
-    const qint64 pos = packageFile.pos();
-    if (size > 0 && pos <= size)
-        form->progressBar->setValue(int(pos * 100 / size));
-    if (pos >= size)
-        return QByteArray();
-    return packageFile.read(chunkSize);
+    int shared = form->progressBar->value();
+    const QByteArray reply = answerProjectRequest(request, projectName, &packageFile, &shared);
+    form->progressBar->setValue(shared);
+    return reply;
 }
 
 void DialogSendProjectToControl::readReady()

@@ -25,7 +25,7 @@ class DialogSendProjectToControl : public QDialog
     Q_OBJECT
 public:
     static const quint16 serverPort = 64402;
-    static const int chunkSize = 2048;
+    static const int chunkSize = projectChunkSize;
     static const int maxRequestSize = projectDatagramLimit;
 
     explicit DialogSendProjectToControl(QWidget *parent = nullptr);

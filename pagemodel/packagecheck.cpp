@@ -4,33 +4,97 @@
 #include "projectdocument.h"
 
 #include <QDomDocument>
+#include <QFile>
 #include <QFileInfo>
-#include <QSet>
+#include <QImage>
+#include <QImageReader>
+#include <QIODevice>
 
 namespace {
 
-// The table's sizes cover the data after the head, no byte less or more.
-bool sizesCoverTheFile(const KVOFat &package, qint64 fileSize)
+// Pictures larger than this are never shown (the viewer's pixel budget), so
+// they are not decoded here either.
+constexpr qint64 maxCheckedPixels = 8192LL * 8192;
+
+// One entry of the package file as a device of its own: the image reader
+// takes it in pieces, so no entry is held whole in memory.
+class EntryDevice : public QIODevice
+{
+public:
+    EntryDevice(QFile *file, qint64 start, qint64 size) : m_file(file), m_start(start), m_size(size)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_size; }
+    bool seek(qint64 pos) override
+    {
+        if (pos < 0 || pos > m_size || !QIODevice::seek(pos))
+            return false;
+        m_at = pos;
+        return true;
+    }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 n = qMin(maxSize, m_size - m_at);
+        if (n <= 0)
+            return n == 0 ? 0 : -1;
+        if (!m_file->seek(m_start + m_at))
+            return -1;
+        const qint64 got = m_file->read(data, n);
+        if (got > 0)
+            m_at += got;
+        return got;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QFile *m_file;
+    qint64 m_start;
+    qint64 m_size;
+    qint64 m_at = 0;
+};
+
+// How many entries, in table order, the file holds whole: the table's sizes
+// must end exactly at the file's end, at the end of the last entry or of an
+// earlier one. -1 when they do not, or the file is longer than the table says.
+int entriesInTheFile(const KVOFat &package, qint64 fileSize)
 {
     qint64 sum = package.dataStart();
-    for (const KVOFatEntry *entry : package.entries())
-        sum += entry->size;
-    return sum == fileSize;
+    int present = sum == fileSize ? 0 : -1;
+    const QList<KVOFatEntry *> &entries = package.entries();
+    for (int i = 0; i < entries.size(); ++i) {
+        sum += entries.at(i)->size;
+        if (sum == fileSize)
+            present = i + 1;
+    }
+    return sum >= fileSize ? present : -1;
 }
 
-// An entry's bytes come whole; for a name listed twice at least those of its
-// first entry.
-bool entriesRead(KVOFat *package)
+bool isPicture(const QString &name)
 {
-    QSet<QString> read;
-    for (const KVOFatEntry *entry : package->entries()) {
-        if (read.contains(entry->name))
-            continue;
-        read.insert(entry->name);
-        if (package->read(entry->name).size() < entry->size)
-            return false;
-    }
-    return true;
+    return name.startsWith(QLatin1String("icons/")) || name.startsWith(QLatin1String("background/"));
+}
+
+// A picture reads as the viewer would read it (a PNG's chunks carry check
+// sums, which find shifted or foreign bytes); one beyond the budget is
+// never shown, and its size is all that is read.
+bool pictureReads(QFile *file, qint64 start, qint64 size, const QString &name)
+{
+    // A file of a kind no picture reader knows has nothing to be read by.
+    const QByteArray format = QFileInfo(name).suffix().toLatin1().toLower();
+    if (!QImageReader::supportedImageFormats().contains(format))
+        return true;
+    EntryDevice device(file, start, size);
+    QImageReader reader(&device, format);
+    reader.setDecideFormatFromContent(true);
+    const QSize pixels = reader.size();
+    if (pixels.isValid() && qint64(pixels.width()) * pixels.height() > maxCheckedPixels)
+        return true;
+    QImage image;
+    return reader.read(&image);
 }
 
 } // namespace
@@ -38,9 +102,28 @@ bool entriesRead(KVOFat *package)
 bool isWholePackage(const QString &path)
 {
     KVOFat package;
-    if (!package.open(path, false) || !sizesCoverTheFile(package, QFileInfo(path).size())
-        || !entriesRead(&package))
+    if (!package.open(path, false))
         return false;
+    const int present = entriesInTheFile(package, QFileInfo(path).size());
+    if (present < 0)
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QList<KVOFatEntry *> &entries = package.entries();
+    for (int i = 0; i < entries.size(); ++i) {
+        const KVOFatEntry *entry = entries.at(i);
+        // The designer stops before a picture it cannot read, never before
+        // the document.
+        if (i >= present) {
+            if (entry->name == QLatin1String("project"))
+                return false;
+            continue;
+        }
+        if (isPicture(entry->name) && entry->size > 0
+            && !pictureReads(&file, qint64(package.dataStart()) + entry->offset, entry->size, entry->name))
+            return false;
+    }
     // Read as the open reads it, within the same bound on its size.
     QDomDocument document;
     return ProjectDocument::readPackage(package, &document);

@@ -3,6 +3,8 @@
 #include "modalhelper.h"
 #include "udppeer.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QListWidget>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -27,6 +29,7 @@ private slots:
     void badStartReplies();
     void failedTransfersKeepTheStoredPackage_data();
     void failedTransfersKeepTheStoredPackage();
+    void packageWithoutAnUnreadablePicture();
     void emptyChunkStopsTheTransfer();
     void targetThatCannotBeOpened();
     void lostRepliesAreAskedForAgain_data();
@@ -36,6 +39,10 @@ private slots:
     void silentDesigner();
     void repeatTimerRuns();
     void oneDownloadAtATime();
+    void lossyNetwork_data();
+    void lossyNetwork();
+    void waitsFollowTheRoundTrips_data();
+    void waitsFollowTheRoundTrips();
 
 private:
     void startDownload();
@@ -56,6 +63,13 @@ private:
     QPushButton *button() const { return m_dialog->findChild<QPushButton *>("pushButtonDownload"); }
     QByteArray stored(const QString &name) const;
     void store(const QString &name, const QByteArray &bytes) const;
+    // Plays the designer on a network that sends each answer as often as
+    // copies(request, how often it was asked before) says (0: lost), until
+    // the list shows a row or a box comes. The dialog's wait for an answer
+    // runs out, by hand, only once it has read everything sent and asks
+    // nothing: *repeats counts those.
+    bool serveLossy(const QByteArray &bytes, const std::function<int(const QByteArray &, int)> &copies,
+                    ModalHelper *modal, int *repeats);
 
     TransferPortLock m_portLock;
     QScopedPointer<QTemporaryDir> m_dir;
@@ -105,17 +119,67 @@ static QByteArray packageBytes(int size, char letter = 'S')
 }
 
 // A package of `size` bytes whose chunks from offset 2048 on are all alike:
-// a short document and a picture whose bytes repeat every chunk.
+// a short document and a file of a kind no picture reader knows, whose
+// bytes repeat every chunk.
 static QByteArray repeatingPackage(int size)
 {
     const QByteArray doc = documentBytes(100, 'R');
-    QByteArray head = "SOH\nSOFAT\nproject|100\nicons/a.png|0000\nEOFAT\nEOH\n";
+    QByteArray head = "SOH\nSOFAT\nproject|100\nicons/a.raw|0000\nEOFAT\nEOH\n";
     const int pictureSize = size - head.size() - doc.size();
     head.replace("0000", QByteArray::number(pictureSize));
     QByteArray bytes = head + doc;
     while (bytes.size() < size)
         bytes += char((bytes.size() % 2048) * 7 % 251);
     return bytes;
+}
+
+// A package of `size` bytes or a little more: a designer document and
+// pictures of noise as PNG files, as the designer packs them. With
+// `lastUnread` the data ends before the last picture, as the designer writes
+// a package when it cannot read that picture; the table still lists it.
+static QByteArray picturePackage(int size, bool lastUnread = false)
+{
+    const QByteArray doc = documentBytes(300, 'B');
+    QList<QByteArray> pictures;
+    int total = doc.size();
+    for (int n = 0; total < size; ++n) {
+        QImage noise(64, 64, QImage::Format_RGB32);
+        for (int y = 0; y < noise.height(); ++y)
+            for (int x = 0; x < noise.width(); ++x)
+                noise.setPixel(x, y, qRgb((x * 37 + y * 11 + n) & 255, (x * y * 7 + n * 3) & 255, (x ^ y) * 5 & 255));
+        QBuffer png;
+        png.open(QIODevice::WriteOnly);
+        noise.save(&png, "PNG");
+        pictures << png.data();
+        total += png.data().size();
+    }
+    QByteArray head = "SOH\nVersion:2.01c\nSOFAT\nproject|" + QByteArray::number(doc.size()) + "\n";
+    for (int n = 0; n < pictures.size(); ++n)
+        head += "icons/p" + QByteArray::number(n) + ".png|" + QByteArray::number(pictures.at(n).size()) + "\n";
+    QByteArray bytes = head + "EOFAT\nEOH\n" + doc;
+    for (const QByteArray &picture : pictures)
+        bytes += picture;
+    return lastUnread ? bytes.left(bytes.size() - pictures.last().size()) : bytes;
+}
+
+// A package of `size` bytes whose picture, a one-colour BMP, makes every
+// chunk after the first two alike.
+static QByteArray oneColourPackage(int size)
+{
+    const QByteArray doc = documentBytes(100, 'C');
+    QByteArray head = "SOH\nSOFAT\nproject|100\nicons/white.bmp|000000\nEOFAT\nEOH\n";
+    const int pictureSize = size - head.size() - doc.size();
+    head.replace("000000", QByteArray::number(pictureSize).rightJustified(6, '0'));
+    // A 24-bit BMP whose rows of 512 pixels are exactly 1536 bytes.
+    const int rows = (pictureSize - 54) / 1536;
+    QImage white(512, rows, QImage::Format_RGB888);
+    white.fill(Qt::white);
+    QBuffer bmp;
+    bmp.open(QIODevice::WriteOnly);
+    white.save(&bmp, "BMP");
+    QByteArray picture = bmp.data();
+    picture += QByteArray(pictureSize - picture.size(), '\xff');
+    return head + doc + picture;
 }
 
 static QByteArray swapped(const QByteArray &bytes, int a, int b, int size)
@@ -362,14 +426,19 @@ void TestProjectClient::failedTransfersKeepTheStoredPackage_data()
 
     const QByteArray package = packageBytes(5000);
     QTest::newRow("announces more than it sends") << package.left(3000) << 5000 << 1;
-    QTest::newRow("every chunk twice") << package << 5000 << 2;
-    QTest::newRow("every chunk twice, whole chunks") << packageBytes(6144) << 6144 << 2;
     QTest::newRow("chunk past the announced size") << package << 100 << 1;
     QTest::newRow("no package") << patternBytes(3000) << 3000 << 1;
     const QByteArray swappedChunks = swapped(packageBytes(6500), 2048, 4096, 2048);
     QTest::newRow("two chunks swapped") << swappedChunks << swappedChunks.size() << 1;
     const QByteArray noTable = "SOH\nEOH\n" + patternBytes(3000);
     QTest::newRow("head without a table") << noTable << noTable.size() << 1;
+    const QByteArray pictures = picturePackage(30000);
+    const QByteArray chunkTwice = QByteArray(pictures).replace(10240, 2048, pictures.mid(8192, 2048));
+    QTest::newRow("a picture's chunk twice") << chunkTwice << chunkTwice.size() << 1;
+    const QByteArray trailing = pictures + "EOH\n";
+    QTest::newRow("bytes after the last entry") << trailing << trailing.size() << 1;
+    const QByteArray cut = pictures.left(pictures.size() - 100);
+    QTest::newRow("data ends inside a picture") << cut << cut.size() << 1;
 }
 
 void TestProjectClient::failedTransfersKeepTheStoredPackage()
@@ -392,6 +461,19 @@ void TestProjectClient::failedTransfersKeepTheStoredPackage()
     QCOMPARE(modal.last().className, QString("QMessageBox"));
     QCOMPARE(modal.last().text, QString("Herunterladen fehlgeschlagen!"));
     QVERIFY(button()->isEnabled());
+}
+
+void TestProjectClient::packageWithoutAnUnreadablePicture()
+{
+    // The designer lists every picture but stops writing before one it
+    // cannot read; the viewer opens such a package, so it is stored.
+    const QByteArray package = picturePackage(20000, true);
+    ModalHelper modal;
+    startDownload();
+    QVERIFY(serve(package, package.size(), 1, [&] { return modal.count() > 0 || !rows().isEmpty(); }));
+    QCOMPARE(modal.count(), 0);
+    QCOMPARE(rows(), QStringList{"Haus.kvod"});
+    QCOMPARE(stored("Haus.kvod"), package);
 }
 
 void TestProjectClient::emptyChunkStopsTheTransfer()
@@ -484,8 +566,8 @@ void TestProjectClient::lostRepliesAreAskedForAgain()
 void TestProjectClient::chunkLikeARepeatedOne()
 {
     // The reply to 2048 came only to the repeated request, and the reply to
-    // 4096 holds the same bytes: the dialog cannot tell it from a late copy
-    // and drops it, and takes it when it comes to the repeated request.
+    // 4096 holds the same bytes: the dialog cannot tell it from the late
+    // answer and drops it, and asks again.
     const QByteArray package = repeatingPackage(7000);
     startDownload();
     QCOMPARE(request(), QByteArray("START"));
@@ -502,7 +584,19 @@ void TestProjectClient::chunkLikeARepeatedOne()
     m_dialog->repeatRequest();
     QCOMPARE(request(), QByteArray("4096"));
     reply("4096", package);
+    // Alike bytes again, and no late answer left to explain them: it may be a
+    // copy the network made. A probe for the package's last bytes goes out
+    // before the request, and the answer after the probe's is taken.
+    const QByteArray probe = request();
+    QVERIFY2(probe.toInt() > package.size() - 2048 && probe.toInt() < package.size(), probe.constData());
+    QCOMPARE(request(), QByteArray("4096"));
+    reply(probe, package);
+    reply("4096", package);
+    // Within alike chunks the next request goes behind a probe as well.
+    const QByteArray nextProbe = request();
+    QVERIFY(nextProbe != probe && nextProbe.toInt() > package.size() - 2048);
     QCOMPARE(request(), QByteArray("6144"));
+    reply(nextProbe, package);
     reply("6144", package);
     QTRY_COMPARE(rows(), QStringList({"Haus.kvod"}));
     QCOMPARE(stored("Haus.kvod"), package);
@@ -529,12 +623,24 @@ void TestProjectClient::silentDesigner()
         QVERIFY(!asked.isEmpty());
         reply(asked, package);
     }
-    for (int i = 0; i < ProjectDownload::maxRepeats; ++i) {
+    // Each wait that runs out asks again, until the designer has been silent
+    // for maxSilence; the waits grow, within their bounds.
+    int waited = 0;
+    int previous = 0;
+    for (int repeats = 0;; ++repeats) {
+        QVERIFY(repeats < 100);
+        QVERIFY(!button()->isEnabled());
+        const int interval = m_dialog->repeatInterval();
+        QVERIFY(interval >= ProjectDownload::minInterval && interval <= ProjectDownload::maxInterval);
+        QVERIFY(interval >= previous);
+        previous = interval;
+        waited += interval;
         m_dialog->repeatRequest();
+        if (waited >= ProjectDownload::maxSilence)
+            break;
         QCOMPARE(request(), silentAt);
+        QCOMPARE(modal.count(), 0);
     }
-    QVERIFY(!button()->isEnabled());
-    m_dialog->repeatRequest();
     QVERIFY(modal.waitFor(1));
     QCOMPARE(modal.last().text, QString("Herunterladen fehlgeschlagen!"));
     QVERIFY(!m_designer->socket.hasPendingDatagrams());
@@ -557,7 +663,8 @@ void TestProjectClient::repeatTimerRuns()
     QList<QByteArray> asked;
     while (m_designer->socket.hasPendingDatagrams())
         asked << request();
-    QCOMPARE(asked, QVector<QByteArray>(ProjectDownload::maxRepeats + 1, "START").toList());
+    QVERIFY(asked.size() > 1);
+    QCOMPARE(asked, QVector<QByteArray>(asked.size(), "START").toList());
 }
 
 void TestProjectClient::oneDownloadAtATime()
@@ -580,6 +687,138 @@ void TestProjectClient::oneDownloadAtATime()
     QCOMPARE(rows(), QStringList{"Haus.kvod"});
     QCOMPARE(stored("Haus.kvod"), package);
     QVERIFY(button()->isEnabled());
+}
+
+bool TestProjectClient::serveLossy(const QByteArray &bytes,
+                                   const std::function<int(const QByteArray &, int)> &copies, ModalHelper *modal,
+                                   int *repeats)
+{
+    QHash<QByteArray, int> asked;
+    int sent = 0;
+    QElapsedTimer t;
+    t.start();
+    while (rows().isEmpty() && modal->count() == 0) {
+        if (t.elapsed() > 20000)
+            return false;
+        if (m_designer->socket.hasPendingDatagrams()) {
+            const QByteArray request = this->request();
+            const int n = copies(request, asked[request]++);
+            reply(request, bytes, n);
+            sent += n;
+            continue;
+        }
+        if (!QTest::qWaitFor([&] { return m_dialog->datagramsRead() == sent; }, 5000))
+            return false;
+        if (!m_designer->socket.hasPendingDatagrams() && rows().isEmpty() && modal->count() == 0) {
+            m_dialog->repeatRequest();
+            ++*repeats;
+        }
+    }
+    return true;
+}
+
+void TestProjectClient::lossyNetwork_data()
+{
+    // The package, the requests whose answers the network doubles ("*": all)
+    // and those whose first answer it loses (a request named twice loses its
+    // first two).
+    QTest::addColumn<QByteArray>("package");
+    QTest::addColumn<QByteArrayList>("doubled");
+    QTest::addColumn<QByteArrayList>("lost");
+    // The waits that may run out: the lost answers, and in alike chunks one
+    // more after a loss, when the answer taken for a late copy was the chunk.
+    QTest::addColumn<int>("mostRepeats");
+
+    const QByteArray pictures = picturePackage(30000);
+    QTest::newRow("pictures, 20480 doubled, a later reply lost")
+        << pictures << QByteArrayList{"20480"} << QByteArrayList{"26624"} << 1;
+    QTest::newRow("whole chunks, one reply doubled")
+        << packageBytes(6144) << QByteArrayList{"2048"} << QByteArrayList{} << 0;
+    QTest::newRow("start reply doubled") << pictures << QByteArrayList{"START"} << QByteArrayList{} << 0;
+    QByteArrayList everyOther;
+    for (int offset = 0; offset < pictures.size(); offset += 4096)
+        everyOther << QByteArray::number(offset);
+    QTest::newRow("every other reply doubled") << pictures << everyOther << QByteArrayList{} << 0;
+    QTest::newRow("every reply doubled") << pictures << QByteArrayList{"*"} << QByteArrayList{} << 0;
+    QTest::newRow("one answer lost five times")
+        << pictures << QByteArrayList{} << QByteArrayList{"8192", "8192", "8192", "8192", "8192"} << 5;
+    const QByteArray alike = oneColourPackage(40000);
+    QTest::newRow("alike chunks, a reply lost") << alike << QByteArrayList{} << QByteArrayList{"8192"} << 2;
+    QTest::newRow("alike chunks, replies doubled")
+        << alike << QByteArrayList{"6144", "8192", "20480"} << QByteArrayList{} << 0;
+    QTest::newRow("alike chunks, every reply doubled") << alike << QByteArrayList{"*"} << QByteArrayList{} << 0;
+    QTest::newRow("alike chunks, doubled and lost")
+        << alike << QByteArrayList{"8192", "12288"} << QByteArrayList{"10240", "12288", "12288", "20480"} << 6;
+}
+
+void TestProjectClient::lossyNetwork()
+{
+    QFETCH(QByteArray, package);
+    QFETCH(QByteArrayList, doubled);
+    QFETCH(QByteArrayList, lost);
+    QFETCH(int, mostRepeats);
+    ModalHelper modal;
+    startDownload();
+    int repeats = 0;
+    QVERIFY(serveLossy(
+        package,
+        [&](const QByteArray &request, int before) {
+            if (before < lost.count(request))
+                return 0;
+            return doubled.contains(request) || doubled.contains("*") ? 2 : 1;
+        },
+        &modal, &repeats));
+    QCOMPARE(modal.count(), 0);
+    QCOMPARE(rows(), QStringList({"Haus.kvod"}));
+    QCOMPARE(stored("Haus.kvod"), package);
+    QCOMPARE(projectFiles(), QStringList{"Haus.kvod"});
+    // Only a lost answer makes the download wait: neither a copy nor the
+    // chunks after a loss cost one each.
+    QVERIFY2(repeats <= mostRepeats, qPrintable(QString::number(repeats)));
+}
+
+void TestProjectClient::waitsFollowTheRoundTrips_data()
+{
+    QTest::addColumn<int>("roundTrip");
+    QTest::addColumn<int>("lowest");
+    QTest::addColumn<int>("highest");
+
+    QTest::newRow("local network") << 0 << ProjectDownload::minInterval << ProjectDownload::minInterval;
+    QTest::newRow("slow designer") << 1500 << 1500 << ProjectDownload::maxInterval;
+    QTest::newRow("very slow designer") << 6000 << ProjectDownload::maxInterval << ProjectDownload::maxInterval;
+}
+
+void TestProjectClient::waitsFollowTheRoundTrips()
+{
+    // Each answer comes `roundTrip` milliseconds after its request on the
+    // download's clock; the wait for an answer follows, and doubles when a
+    // request goes out again.
+    QFETCH(int, roundTrip);
+    QFETCH(int, lowest);
+    QFETCH(int, highest);
+    qint64 now = 0;
+    m_dialog.reset(new DialogSelectProject(nullptr, m_dir->path()));
+    m_dialog->setClock([&now] { return now; });
+    const QByteArray package = packageBytes(9000);
+    startDownload();
+    QByteArray asked;
+    do {
+        asked = request();
+        QVERIFY(!asked.isEmpty());
+        now += roundTrip;
+        reply(asked, package);
+    } while (asked != "4096");
+    QCOMPARE(request(), QByteArray("6144"));
+    const int measured = m_dialog->repeatInterval();
+    QVERIFY2(measured >= lowest && measured <= highest, qPrintable(QString::number(measured)));
+    m_dialog->repeatRequest();
+    QCOMPARE(request(), QByteArray("6144"));
+    QCOMPARE(m_dialog->repeatInterval(), qMin(2 * measured, int(ProjectDownload::maxInterval)));
+    reply("6144", package);
+    QCOMPARE(request(), QByteArray("8192"));
+    reply("8192", package);
+    QTRY_COMPARE(rows(), QStringList({"Haus.kvod"}));
+    QCOMPARE(stored("Haus.kvod"), package);
 }
 
 QTEST_MAIN(TestProjectClient)
