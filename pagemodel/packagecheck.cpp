@@ -1,8 +1,10 @@
 #include "packagecheck.h"
 
 #include "kvofat.h"
+#include "picturefile.h"
 #include "projectdocument.h"
 
+#include <QBuffer>
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
@@ -12,12 +14,8 @@
 
 namespace {
 
-// Pictures larger than this are never shown (the viewer's pixel budget), so
-// they are not decoded here either.
-constexpr qint64 maxCheckedPixels = 8192LL * 8192;
-
-// One entry of the package file as a device of its own: the image reader
-// takes it in pieces, so no entry is held whole in memory.
+// One entry of the package file as a device of its own: only picture entries
+// are read, each no larger than a picture file the viewer reads whole.
 class EntryDevice : public QIODevice
 {
 public:
@@ -79,20 +77,30 @@ bool isPicture(const QString &name)
 }
 
 // A picture reads as the viewer would read it (a PNG's chunks carry check
-// sums, which find shifted or foreign bytes); one beyond the budget is
-// never shown, and its size is all that is read.
+// sums, which find shifted or foreign bytes). Its structure is walked first,
+// as the viewer walks it, so that no decoder allocates what the bytes only
+// claim; one beyond the budget is never shown, and nothing more is read.
 bool pictureReads(QFile *file, qint64 start, qint64 size, const QString &name)
 {
     // A file of a kind no picture reader knows has nothing to be read by.
     const QByteArray format = QFileInfo(name).suffix().toLatin1().toLower();
     if (!QImageReader::supportedImageFormats().contains(format))
         return true;
-    EntryDevice device(file, start, size);
-    QImageReader reader(&device, format);
-    reader.setDecideFormatFromContent(true);
-    const QSize pixels = reader.size();
-    if (pixels.isValid() && qint64(pixels.width()) * pixels.height() > maxCheckedPixels)
+    if (size > PictureFile::maxFileBytes)
         return true;
+    EntryDevice device(file, start, size);
+    const QByteArray bytes = device.read(size);
+    if (bytes.size() != size)
+        return false;
+    const PictureFile::Examined examined = PictureFile::examine(bytes);
+    if (!examined.sound)
+        return false;
+    if (qint64(examined.size.width()) * examined.size.height() > PictureFile::maxPixels)
+        return true;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     QImage image;
     return reader.read(&image);
 }

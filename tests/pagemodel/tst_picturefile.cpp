@@ -4,24 +4,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
-
-// The largest the process's address space has been, in KiB: a decoder's
-// allocation for a claimed part shows there even when it is never touched.
-qint64 addressSpacePeak()
-{
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmPeak:"))
-            return line.mid(7).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
-} // namespace
-
 // Picture files read as they are, not as they say they are: the sizes a
 // project's pictures are known by before they are decoded.
 class TestPictureFile : public QObject

@@ -1,6 +1,7 @@
 #include "debugcapture.h"
 #include "dialogselectproject.h"
 #include "modalhelper.h"
+#include "picturefiles.h"
 #include "udppeer.h"
 
 #include <QBuffer>
@@ -30,6 +31,8 @@ private slots:
     void failedTransfersKeepTheStoredPackage_data();
     void failedTransfersKeepTheStoredPackage();
     void packageWithoutAnUnreadablePicture();
+    void picturesAreWalkedBeforeTheyAreDecoded_data();
+    void picturesAreWalkedBeforeTheyAreDecoded();
     void emptyChunkStopsTheTransfer();
     void targetThatCannotBeOpened();
     void lostRepliesAreAskedForAgain_data();
@@ -474,6 +477,43 @@ void TestProjectClient::packageWithoutAnUnreadablePicture()
     QCOMPARE(modal.count(), 0);
     QCOMPARE(rows(), QStringList{"Haus.kvod"});
     QCOMPARE(stored("Haus.kvod"), package);
+}
+
+// A package of a designer document and one picture file.
+static QByteArray packageWithPicture(const QByteArray &name, const QByteArray &picture)
+{
+    const QByteArray doc = documentBytes(300, 'G');
+    return "SOH\nSOFAT\nproject|" + QByteArray::number(doc.size()) + "\n" + name + "|"
+        + QByteArray::number(picture.size()) + "\nEOFAT\nEOH\n" + doc + picture;
+}
+
+void TestProjectClient::picturesAreWalkedBeforeTheyAreDecoded_data()
+{
+    QTest::addColumn<QByteArray>("package");
+    QTest::addColumn<bool>("stored");
+    // A picture beyond the budget is never shown, so there is nothing to check;
+    // one whose parts claim more than it holds is damaged.
+    QTest::newRow("gif whose screen is beyond the budget")
+        << packageWithPicture("icons/screen.gif", gifWithScreen(QSize(16384, 16384))) << true;
+    const QByteArray png = largePng(QSize(16, 16));
+    QTest::newRow("png claiming a text chunk of 2 GB")
+        << packageWithPicture("icons/text.png", pngWithChunk(png, "tEXt", 2000000000u, 40)) << false;
+    QTest::newRow("sound png") << packageWithPicture("icons/sound.png", png) << true;
+}
+
+void TestProjectClient::picturesAreWalkedBeforeTheyAreDecoded()
+{
+    QFETCH(QByteArray, package);
+    QFETCH(bool, stored);
+    ModalHelper modal;
+    const qint64 peak = addressSpacePeak();
+    QVERIFY(peak > 0);
+    startDownload();
+    QVERIFY(serve(package, package.size(), 1, [&] { return modal.count() > 0 || !rows().isEmpty(); }));
+    QCOMPARE(modal.count(), stored ? 0 : 1);
+    QCOMPARE(rows().isEmpty(), !stored);
+    // No decoder allocated what the picture only claims.
+    QVERIFY2(addressSpacePeak() - peak < 64 * 1024, "the check allocated for a claimed size");
 }
 
 void TestProjectClient::emptyChunkStopsTheTransfer()

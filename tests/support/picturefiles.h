@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFile>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -16,6 +17,20 @@ inline bool writeLargePicture(const QString &path, const QSize &size, const QCol
     image.setColor(1, colour.rgb());
     image.fill(0);
     return image.save(path, "PNG");
+}
+
+// The largest the process's address space has been, in KiB: a decoder's
+// allocation for a claimed part shows there even when it is never touched.
+inline qint64 addressSpacePeak()
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmPeak:"))
+            return line.mid(7).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
 }
 
 // ---- Hand-made picture files whose structure says more than they hold ----
