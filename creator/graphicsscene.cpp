@@ -7,7 +7,6 @@
 
 #include <QDebug>
 #include <QGraphicsSceneMouseEvent>
-#include <QSet>
 
 namespace {
 
@@ -44,22 +43,17 @@ void GraphicsScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
             item->setPos(snapToGrid(item->pos().x()), snapToGrid(item->pos().y()));
 
         // Wires whose two ends both sit on selected blocks move as a whole.
+        // The view's port index finds each end's block; the blocks do not
+        // change between drops, so it is not built again for each one.
         auto *view = qobject_cast<GraphicsView *>(parent());
-        QSet<const Port *> ports;
-        for (QGraphicsItem *item : selected) {
-            qDebug() << "Update Links! " << item->type() << GraphicsItem::BlockItemType;
-            if (item->type() != GraphicsItem::BlockItemType)
-                continue;
-            auto *block = static_cast<GraphicsItem *>(item);
-            for (int k = 0; block->input(k); ++k)
-                ports.insert(block->input(k));
-            for (int k = 0; block->output(k); ++k)
-                ports.insert(block->output(k));
-        }
+        const auto onSelectedBlock = [view](Port *port) {
+            const GraphicsItem *block = view->findItemByPort(port);
+            return block && block->isSelected();
+        };
         QList<Link *> marked;
         if (view) {
             for (Link *link : qAsConst(view->links)) {
-                if (ports.contains(link->source) && ports.contains(link->destination)) {
+                if (onSelectedBlock(link->source) && onSelectedBlock(link->destination)) {
                     link->movedWithBlocks = true;
                     marked.append(link);
                 }
