@@ -18,8 +18,18 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmapCache>
+#include <QPointer>
+#include <QSet>
 
 namespace {
+
+// Every block item and its label keep their picture at the current zoom in
+// the toolkit's pixmap cache, which counts each entry as at least 1 KB. Its
+// default of 10 MB holds about 10,000: with a diagram of 10,000 blocks in
+// view every repaint drew them all again. 64 MB holds 20,000 blocks with
+// their labels and a view's worth of larger pictures besides.
+constexpr int pixmapCacheKb = 64 * 1024;
 
 // A modal box without parent and title, as the wiring refusals use.
 void plainBox(const QString &text)
@@ -33,6 +43,12 @@ void plainBox(const QString &text)
 
 GraphicsView::GraphicsView(QWidget *parent) : QGraphicsView(parent)
 {
+    // A drag or a selection change of thousands of blocks dirties thousands
+    // of rectangles; merging them into one exact region costs far more than
+    // repainting their common bounding rectangle.
+    setViewportUpdateMode(QGraphicsView::BoundingRectViewportUpdate);
+    if (QPixmapCache::cacheLimit() < pixmapCacheKb)
+        QPixmapCache::setCacheLimit(pixmapCacheKb);
     pendingLine.setPen(QPen(QBrush(Qt::gray), 2, Qt::DashLine));
     pendingLine.setZValue(1000);
     pendingLine.setVisible(false);
@@ -46,26 +62,30 @@ GraphicsView::GraphicsView(QWidget *parent) : QGraphicsView(parent)
     setupScene();
 }
 
-// Items and wires go before the scene that shows them, so that no block's
-// ports report their deletion to wires whose segments are already freed.
+// The wires let go of their ports first: the blocks' deletion then reports
+// to no wire, and no wire takes its segments out of the scene one by one,
+// each a search of the scene's lists. The scene then frees blocks and
+// segments together, front to back, and the blocks go last.
 GraphicsView::~GraphicsView()
 {
     stepTimer.stop();
     pendingItem = nullptr;
-    const QList<GraphicsItem *> doomed = items;
-    items.clear();
-    QList<LogicModul *> blocks;
-    for (GraphicsItem *item : doomed) {
-        blocks.append(item->modul);
-        if (item->scene())
-            item->scene()->removeItem(item);
-        delete item;
-    }
     const QList<Link *> remaining = links;
     links.clear();
+    for (Link *link : remaining) {
+        disconnect(link->source, nullptr, link, nullptr);
+        disconnect(link->destination, nullptr, link, nullptr);
+    }
     qDeleteAll(remaining);
+    QList<LogicModul *> blocks;
+    blocks.reserve(items.size());
+    for (GraphicsItem *item : qAsConst(items))
+        blocks.append(item->modul);
+    items.clear();
     if (pendingLine.scene())
         pendingLine.scene()->removeItem(&pendingLine);
+    delete m_scene;
+    m_scene = nullptr;
     for (LogicModul *block : qAsConst(blocks)) {
         if (block && block->parent() == this)
             delete block;
@@ -300,6 +320,58 @@ void GraphicsView::deleteItem(GraphicsItem *item)
     updatePendingLine();
 }
 
+// Deleting a block changes no other item's selection, so the selection is
+// read once, not again after every block: each read builds a set of all
+// that remain selected. A block is deleted only while it is still there and
+// selected; anything selected that is not a block is only deselected.
+//
+// The scene keeps its items in one list that it searches from the front
+// for every item that leaves it. So the blocks leave first, in list order,
+// and then their wires, in the order of the wire list, each as its port's
+// deletion would remove it: both then leave from near the front, and the
+// blocks' deletion finds no wire left to report to.
+void GraphicsView::deleteSelection()
+{
+    const QList<QGraphicsItem *> selected = m_scene->selectedItems();
+    QSet<GraphicsItem *> chosen;
+    chosen.reserve(selected.size());
+    for (QGraphicsItem *item : selected) {
+        if (item->type() == GraphicsItem::BlockItemType)
+            chosen.insert(static_cast<GraphicsItem *>(item));
+        else
+            item->setSelected(false);
+    }
+    QList<GraphicsItem *> doomed;
+    QList<GraphicsItem *> kept;
+    QSet<const Port *> doomedPorts;
+    for (GraphicsItem *item : qAsConst(items)) {
+        if (!chosen.contains(item) || !item->isSelected() || item->scene() != m_scene) {
+            kept.append(item);
+            continue;
+        }
+        doomed.append(item);
+        for (int k = 0; item->input(k); ++k)
+            doomedPorts.insert(item->input(k));
+        for (int k = 0; item->output(k); ++k)
+            doomedPorts.insert(item->output(k));
+    }
+    if (doomed.isEmpty())
+        return;
+    for (GraphicsItem *item : qAsConst(doomed)) {
+        if (pendingItem == item)
+            pendingItem = nullptr;
+        m_scene->removeItem(item);
+    }
+    items = kept;
+    const QList<Link *> wires = links;
+    for (Link *link : wires) {
+        if (doomedPorts.contains(link->source) || doomedPorts.contains(link->destination))
+            link->onDeleted();
+    }
+    qDeleteAll(doomed);
+    updatePendingLine();
+}
+
 void GraphicsView::contextMenuEvent(QContextMenuEvent *event)
 {
     QMenu menu;
@@ -311,14 +383,7 @@ void GraphicsView::contextMenuEvent(QContextMenuEvent *event)
         QAction *remove = menu.addAction(QStringLiteral("Löschen"));
         if (menu.exec(event->globalPos()) == remove) {
             qDebug() << "Löschen ausführen";
-            for (QList<QGraphicsItem *> sel = m_scene->selectedItems(); !sel.isEmpty();
-                 sel = m_scene->selectedItems()) {
-                QGraphicsItem *last = sel.last();
-                if (last->type() == GraphicsItem::BlockItemType)
-                    deleteItem(static_cast<GraphicsItem *>(last));
-                else
-                    last->setSelected(false);
-            }
+            deleteSelection();
         }
         return;
     }

@@ -116,6 +116,7 @@ protected:
 private:
     void pendingClick(GraphicsItem *gei, int port, int kind);
     void deleteItem(GraphicsItem *item);
+    void deleteSelection();
     void clearDiagram();
     void closePanel();
     void forgetPassword();

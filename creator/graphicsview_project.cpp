@@ -247,6 +247,9 @@ void GraphicsView::load(const QString &xml, bool replace, const QString &idSuffi
         config.password = project.password.isEmpty() ? PasswordStore::lookup(config) : project.password;
     }
 
+    // The progress steps paint the progress window only; the view shows
+    // the loaded diagram once, when the load ends or stops for a message.
+    progress.holdRepaints(viewport());
     const int n = project.components.size();
     for (int i = 0; i < n; ++i) {
         progress.setProgress(50 * i / n);
@@ -312,10 +315,12 @@ void GraphicsView::load(const QString &xml, bool replace, const QString &idSuffi
     plainBox(QStringLiteral("Anzahl Bausteine: ") + QString::number(items.size()));
 }
 
+// Every id is cleared first, so that no new id meets an old one on the way;
+// the label and tooltip take only the final id, each built once.
 void GraphicsView::renumberBlocks()
 {
     for (GraphicsItem *item : qAsConst(items))
-        item->setName(QString());
+        item->modul->setName(QString());
     QMap<QString, int> counts;
     for (GraphicsItem *item : qAsConst(items)) {
         const QString type = item->modul->typeName();

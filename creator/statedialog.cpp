@@ -19,7 +19,30 @@ StateDialog::StateDialog(QWidget *parent) : QDialog(parent), ui(new Ui::StateDia
 
 StateDialog::~StateDialog()
 {
+    releaseRepaints();
     delete ui;
+}
+
+void StateDialog::holdRepaints(QWidget *widget)
+{
+    releaseRepaints();
+    if (!widget || !widget->updatesEnabled())
+        return;
+    m_held = widget;
+    widget->setUpdatesEnabled(false);
+}
+
+void StateDialog::releaseRepaints()
+{
+    if (m_held)
+        m_held->setUpdatesEnabled(true);
+    m_held = nullptr;
+}
+
+void StateDialog::hideEvent(QHideEvent *event)
+{
+    releaseRepaints();
+    QDialog::hideEvent(event);
 }
 
 void StateDialog::setProgress(int value)

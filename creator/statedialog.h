@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QPointer>
 
 namespace Ui {
 class StateDialog;
@@ -19,10 +20,20 @@ public:
 
     void setProgress(int value);
     void setText(const QString &text);
+    // Keeps `widget` from repainting until the dialog is hidden or goes:
+    // the events processed between steps then paint the dialog, not a view
+    // whose whole diagram the caller is rebuilding. The widget repaints
+    // once when it is let go.
+    void holdRepaints(QWidget *widget);
+
+protected:
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void processEvents();
+    void releaseRepaints();
 
     Ui::StateDialog *ui;
     QElapsedTimer m_sinceEvents;
+    QPointer<QWidget> m_held;
 };

@@ -405,6 +405,83 @@ private slots:
         QApplication::processEvents();
     }
 
+    // Which blocks and wires a multiple delete leaves, for selections of
+    // blocks alone and of blocks with a wire segment. A-B stands for the wire
+    // from A1's output to B1's input; "seg C-D" selects a segment of it.
+    void deletingASelectionLeavesTheRest_data()
+    {
+        QTest::addColumn<QStringList>("selection");
+        QTest::addColumn<QStringList>("blocksLeft");
+        QTest::addColumn<QStringList>("wiresLeft");
+        QTest::newRow("both ends of a chain") << QStringList{"A1", "D1"} << QStringList{"B1", "C1"}
+                                              << QStringList{"B-C"};
+        QTest::newRow("every other block") << QStringList{"B1", "D1"} << QStringList{"A1", "C1"}
+                                           << QStringList{"A-C"};
+        QTest::newRow("all") << QStringList{"A1", "B1", "C1", "D1"} << QStringList{} << QStringList{};
+        QTest::newRow("a block and a far segment")
+            << QStringList{"B1", "seg C-D"} << QStringList{"A1", "C1", "D1"} << QStringList{"C-D", "A-C"};
+        QTest::newRow("blocks and a segment of their wire")
+            << QStringList{"A1", "B1", "seg A-B"} << QStringList{"C1", "D1"} << QStringList{"C-D"};
+    }
+    void deletingASelectionLeavesTheRest()
+    {
+        QFETCH(QStringList, selection);
+        QFETCH(QStringList, blocksLeft);
+        QFETCH(QStringList, wiresLeft);
+        Diagram d;
+        QVERIFY(d.showOnScreen());
+        QMap<QString, GraphicsItem *> block;
+        block["A1"] = d.add("A1", 0, 1, 0, 0);
+        block["B1"] = d.add("B1", 2, 1, 100, 100);
+        block["C1"] = d.add("C1", 2, 1, 200, 0);
+        block["D1"] = d.add("D1", 2, 0, 300, 100);
+        QMap<QString, Link *> wire;
+        wire["A-B"] = d.wire(block["A1"], 0, block["B1"], 0);
+        wire["B-C"] = d.wire(block["B1"], 0, block["C1"], 0);
+        wire["C-D"] = d.wire(block["C1"], 0, block["D1"], 0);
+        wire["A-C"] = d.wire(block["A1"], 0, block["C1"], 1);
+        wire["B-D"] = d.wire(block["B1"], 0, block["D1"], 1);
+        for (const QString &name : selection) {
+            if (name.startsWith(QLatin1String("seg "))) {
+                GraphicsLink *segment = wire[name.mid(4)]->segments.first();
+                segment->setFlag(QGraphicsItem::ItemIsSelectable, true);
+                segment->setSelected(true);
+            } else {
+                block[name]->setSelected(true);
+            }
+        }
+        ModalHelper modal;
+        modal.pressButtonText("Löschen");
+        contextMenuAt(d.view, QPointF(2000, 2000));
+        QApplication::processEvents();
+
+        QStringList blocks;
+        for (const GraphicsItem *item : qAsConst(d.view.items))
+            blocks << item->modul->name();
+        QCOMPARE(blocks, blocksLeft);
+        QStringList wires;
+        int segmentsLeft = 0;
+        for (const Link *link : qAsConst(d.view.links)) {
+            wires << wire.key(const_cast<Link *>(link));
+            segmentsLeft += link->segments.size();
+        }
+        QCOMPARE(wires, wiresLeft);
+        int segmentsInScene = 0;
+        for (QGraphicsItem *item : d.view.scene()->items())
+            segmentsInScene += dynamic_cast<GraphicsLink *>(item) ? 1 : 0;
+        QCOMPARE(segmentsInScene, segmentsLeft);
+        QVERIFY(d.view.scene()->selectedItems().isEmpty());
+        // A port whose wires all went is free again.
+        for (const GraphicsItem *item : qAsConst(d.view.items)) {
+            for (int k = 0; item->input(k); ++k) {
+                bool wired = false;
+                for (const Link *link : qAsConst(d.view.links))
+                    wired = wired || link->destination == item->input(k);
+                QCOMPARE(item->input(k)->isConnected(), wired);
+            }
+        }
+    }
+
     void debugBox()
     {
         Diagram d;

@@ -407,8 +407,19 @@ private slots:
         addBlock(view, "XOR", "XOR1", 0, 0); // replaced by the load
         view.config.host = "vorher";
         ModalHelper modal;
+        // The view, held still while the load works, repaints again behind
+        // each message and after the load, wherever it ended.
+        QVector<bool> viewRepaints;
+        for (int i = 0; i < messages.size(); ++i) {
+            modal.handle([&](QWidget *box) {
+                viewRepaints << view.viewport()->updatesEnabled();
+                static_cast<QDialog *>(box)->reject();
+            });
+        }
         view.load(xml, true, QString());
         QCOMPARE(texts(modal), messages);
+        QCOMPARE(viewRepaints, QVector<bool>(messages.size(), true));
+        QVERIFY(view.viewport()->updatesEnabled());
         QStringList ids;
         for (GraphicsItem *item : view.items) {
             ids << item->modul->name();
@@ -535,6 +546,9 @@ private slots:
                                             "Anzahl Bausteine: 4"}));
         QCOMPARE(first->modul->name(), QStringLiteral("AND1"));
         QCOMPARE(third->modul->name(), QStringLiteral("AND2"));
+        // Label and tooltip show the new id.
+        QCOMPARE(third->label->toPlainText(), QStringLiteral("AND2"));
+        QVERIFY(third->toolTip().startsWith(QLatin1String("<p><b>AND2</b></p>")));
         QCOMPARE(view.items.at(2)->modul->name(), QStringLiteral("AND3"));
         QCOMPARE(view.items.at(3)->modul->name(), QStringLiteral("OR1"));
         QVERIFY(!first->isSelected());
