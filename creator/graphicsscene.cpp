@@ -8,6 +8,9 @@
 #include <QDebug>
 #include <QGraphicsSceneMouseEvent>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 // Integer part (toward zero) of (v + 5) / 10, times 10.
@@ -43,13 +46,24 @@ void GraphicsScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
             item->setPos(snapToGrid(item->pos().x()), snapToGrid(item->pos().y()));
 
         // Wires whose two ends both sit on selected blocks move as a whole.
-        // The view's port index finds each end's block; the blocks do not
-        // change between drops, so it is not built again for each one.
-        auto *view = qobject_cast<GraphicsView *>(parent());
-        const auto onSelectedBlock = [view](Port *port) {
-            const GraphicsItem *block = view->findItemByPort(port);
-            return block && block->isSelected();
+        // The selected blocks' ports are looked up in one sorted array, built
+        // with one allocation: a hash set took one for each of the tens of
+        // thousands of ports a large selection has.
+        std::vector<const Port *> ports;
+        for (QGraphicsItem *item : selected) {
+            if (item->type() != GraphicsItem::BlockItemType)
+                continue;
+            auto *block = static_cast<GraphicsItem *>(item);
+            for (int k = 0; block->input(k); ++k)
+                ports.push_back(block->input(k));
+            for (int k = 0; block->output(k); ++k)
+                ports.push_back(block->output(k));
+        }
+        std::sort(ports.begin(), ports.end());
+        const auto onSelectedBlock = [&ports](const Port *port) {
+            return std::binary_search(ports.begin(), ports.end(), port);
         };
+        auto *view = qobject_cast<GraphicsView *>(parent());
         QList<Link *> marked;
         if (view) {
             for (Link *link : qAsConst(view->links)) {
