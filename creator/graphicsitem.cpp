@@ -10,8 +10,26 @@
 #include <QFile>
 #include <QFontMetricsF>
 #include <QGraphicsTextItem>
+#include <QHash>
 #include <QPainter>
 #include <QSvgGenerator>
+
+namespace {
+
+// Whether a block picture file is there, asked of the disk once per file
+// rather than once per block: the pictures are parsed once per file and
+// shared (BlockPicture) as well, so the editor sees them as they were when
+// it first showed them.
+bool pictureExists(const QString &path)
+{
+    static QHash<QString, bool> known;
+    auto found = known.find(path);
+    if (found == known.end())
+        found = known.insert(path, QFile::exists(path));
+    return found.value();
+}
+
+} // namespace
 
 GraphicsItem::GraphicsItem(LogicModul *m, QObject *parent) : QObject(parent), QGraphicsItem(nullptr), modul(m)
 {
@@ -26,7 +44,7 @@ GraphicsItem::GraphicsItem(LogicModul *m, QObject *parent) : QObject(parent), QG
         setTextSvg(placeholder);
     } else {
         const QString own = iconPath(QString());
-        renderer.load(QFile::exists(own) ? own : appDir + QStringLiteral("gfx/icon/EMPTY.svg"));
+        renderer.load(pictureExists(own) ? own : appDir + QStringLiteral("gfx/icon/EMPTY.svg"));
         const QRect box = renderer.viewBox();
         setSize(box.right() - box.left() + 1, box.bottom() - box.top() + 1);
     }
@@ -282,7 +300,6 @@ void GraphicsItem::doMouseRelease()
         setX(0);
     if (y() < 0)
         setY(0);
-    qDebug() << modul->name() << "Mouse Release";
     for (int i = 0; input(i); ++i)
         emit input(i)->onPosChange(QPointF(x(), y() + 10 + 10 * i));
     for (int i = 0; output(i); ++i)

@@ -7,7 +7,9 @@
 
 #include <QDebug>
 #include <QGraphicsSceneMouseEvent>
-#include <QSet>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -44,22 +46,28 @@ void GraphicsScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
             item->setPos(snapToGrid(item->pos().x()), snapToGrid(item->pos().y()));
 
         // Wires whose two ends both sit on selected blocks move as a whole.
-        auto *view = qobject_cast<GraphicsView *>(parent());
-        QSet<const Port *> ports;
+        // The selected blocks' ports are looked up in one sorted array, built
+        // with one allocation: a hash set took one for each of the tens of
+        // thousands of ports a large selection has.
+        std::vector<const Port *> ports;
         for (QGraphicsItem *item : selected) {
-            qDebug() << "Update Links! " << item->type() << GraphicsItem::BlockItemType;
             if (item->type() != GraphicsItem::BlockItemType)
                 continue;
             auto *block = static_cast<GraphicsItem *>(item);
             for (int k = 0; block->input(k); ++k)
-                ports.insert(block->input(k));
+                ports.push_back(block->input(k));
             for (int k = 0; block->output(k); ++k)
-                ports.insert(block->output(k));
+                ports.push_back(block->output(k));
         }
+        std::sort(ports.begin(), ports.end());
+        const auto onSelectedBlock = [&ports](const Port *port) {
+            return std::binary_search(ports.begin(), ports.end(), port);
+        };
+        auto *view = qobject_cast<GraphicsView *>(parent());
         QList<Link *> marked;
         if (view) {
             for (Link *link : qAsConst(view->links)) {
-                if (ports.contains(link->source) && ports.contains(link->destination)) {
+                if (onSelectedBlock(link->source) && onSelectedBlock(link->destination)) {
                     link->movedWithBlocks = true;
                     marked.append(link);
                 }

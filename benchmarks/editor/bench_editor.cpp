@@ -1,20 +1,24 @@
-// The editor on large diagrams: open and save of projects of 500 and 5000
-// blocks (1.75 wires a block, a third of them with four corners, a few text
-// blocks) written by the editor's own save, and, on the opened 5000-block
-// project with every block selected as an open leaves it, the drop after a
-// move, one drag frame and a full repaint of the view.
+// The editor on large diagrams of 500 and of 5000 blocks (1.75 wires a
+// block, a third of them with four corners, a few text blocks) written by
+// the editor's own save: the open and the save, and every action a user
+// takes on the opened project, both at the zoom a project opens with and
+// with the whole diagram zoomed to fit the view: the drag frame and the
+// drop of the whole selection, a click on empty space, deleting the whole
+// selection, pasting it as a macro, a zoom step, a rubber band's move and
+// release, the macro save, the port panel, a repaint and the close.
 //
-// Every time runs until the event loop has nothing left to do for the
-// operation: the scene's queued updates and index work, the view's update
-// request and its paint (each timed repaint, frame and drop is checked to
-// have painted the view). The open runs from the open command (the file
-// dialog's answer) in the editor's window until its count box is up and
-// the view painted; it is timed warm (repeated in one process) and as the
-// first open of a fresh process (the benchmark starts itself once per
+// Every time runs from the user's click, key or answer to a dialog until
+// the event loop has nothing left to do for the action: the scene's queued
+// updates and index work, the view's update request and its paint (each
+// action that changes what the view shows is checked to have painted it).
+// The open runs from the file dialog's answer until its count box is up
+// and the view painted; it is timed warm (repeated in one process) and as
+// the first open of a fresh process (the benchmark starts itself once per
 // measurement).
 //
-// Pairs are measured in one run and printed as a ratio (5000 / 500), the
-// rest against their target (time / target, below 1 meets it).
+// Each action is measured on both sizes in one run and printed as a ratio
+// (5000 / 500), and the 5000 against its target where it has one (time /
+// target, below 1 meets it).
 //
 // Run it from the suite folder, where the block pictures are:
 //   cd build/suite && ../benchmarks-bin/bench_editor [--benchmark_filter=...]
@@ -25,19 +29,27 @@
 #include "appdir.h"
 #include "graphicsscene.h"
 #include "mainwindow.h"
+#include "simulation.h"
 
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -48,6 +60,9 @@ namespace {
 const char freshOpenFlag[] = "--fresh-open";
 // A fresh process opening 5000 blocks takes a few seconds; far beyond is a hang.
 constexpr int freshOpenTimeoutMs = 120000;
+// The diagram sizes every pair compares.
+constexpr int smallSize = 500;
+constexpr int largeSize = 5000;
 
 // The project files, written once by the editor's own save.
 QString projectPath(int n)
@@ -65,44 +80,68 @@ QString projectPath(int n)
     return path;
 }
 
-// Answers the dialogs an open shows: the file dialog with `file` (the
-// clock starts as it is answered), the closing count box ("Anzahl
-// Bausteine: n") once the event loop has come to rest behind it (the clock
-// stops there), any other box at once.
-class OpenAnswers : public QObject
+// Answers the modal windows an action shows as a user would: `start` may
+// answer the one that begins the action (a file dialog, a menu, a question)
+// and starts the clock right before it does; every message box is closed at
+// once, except that the count box ending an open or a paste ("Anzahl
+// Bausteine: n") is closed only once the event loop has come to rest behind
+// it, and the clock stops there. An action without such a box ends with
+// finish().
+class Answers : public QObject
 {
 public:
-    explicit OpenAnswers(QString file = QString()) : m_file(std::move(file))
+    // True when it answered `modal`; starts `clock` right before.
+    using Start = std::function<bool(QWidget *modal, QElapsedTimer &clock)>;
+
+    explicit Answers(Start start = {}) : m_start(std::move(start))
     {
-        connect(&m_timer, &QTimer::timeout, this, &OpenAnswers::poll);
+        connect(&m_timer, &QTimer::timeout, this, &Answers::poll);
         m_timer.start(0);
+    }
+    // Starts the clock now, for an action begun without a dialog.
+    void startNow()
+    {
+        m_paintsAtStart = m_paints.paints;
+        m_clock.start();
+    }
+    // Waits until the loop rests after the action and stops the clock,
+    // unless a count box did so already.
+    void finish()
+    {
+        if (m_doneNs < 0)
+            stop();
     }
     double ms() const { return m_doneNs / 1e6; }
     long paints() const { return m_paints.paints - m_paintsAtStart; }
-    bool settled() const { return m_settled; }
+    bool settled() const { return m_settled && m_clock.isValid(); }
 
 private:
+    void stop()
+    {
+        m_timer.stop(); // the poll would keep the loop from ever coming to rest
+        m_settled = bench::settle();
+        m_doneNs = m_clock.isValid() ? m_clock.nsecsElapsed() : -1;
+    }
     void poll()
     {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
-            dialog->selectFile(m_file);
-            m_paintsAtStart = m_paints.paints;
-            m_clock.start();
-            QMetaObject::invokeMethod(dialog, "accept"); // the Open button's slot
+        QWidget *modal = QApplication::activePopupWidget();
+        if (!modal)
+            modal = QApplication::activeModalWidget();
+        if (!modal)
             return;
+        if (!m_clock.isValid() && m_start) {
+            m_paintsAtStart = m_paints.paints;
+            if (m_start(modal, m_clock))
+                return;
         }
         auto *box = qobject_cast<QMessageBox *>(modal);
         if (!box)
             return;
-        if (box->text().startsWith(QLatin1String("Anzahl Bausteine"))) {
-            m_timer.stop(); // the poll would keep the loop from ever coming to rest
-            m_settled = bench::settle();
-            m_doneNs = m_clock.isValid() ? m_clock.nsecsElapsed() : -1;
-        }
+        if (box->text().startsWith(QLatin1String("Anzahl Bausteine")))
+            stop();
         box->done(0);
     }
-    QString m_file;
+    Start m_start;
     QTimer m_timer;
     QElapsedTimer m_clock;
     bench::ViewPaintCounter m_paints;
@@ -111,11 +150,85 @@ private:
     bool m_settled = false;
 };
 
-struct OpenTime
+// Answers the editor's file dialog with `file`.
+Answers::Start chooseFile(const QString &file)
+{
+    return [file](QWidget *modal, QElapsedTimer &clock) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        if (!dialog)
+            return false;
+        dialog->selectFile(file);
+        clock.start();
+        QMetaObject::invokeMethod(dialog, "accept"); // the Open button's slot
+        return true;
+    };
+}
+
+// Chooses the entry `text` of a context menu, as the user does with the
+// mouse: the entry lights up and is taken.
+Answers::Start chooseMenuEntry(const QString &text)
+{
+    return [text](QWidget *modal, QElapsedTimer &clock) {
+        auto *menu = qobject_cast<QMenu *>(modal);
+        if (!menu)
+            return false;
+        for (QAction *action : menu->actions()) {
+            if (action->text() == text) {
+                menu->setActiveAction(action);
+                clock.start();
+                QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                QApplication::sendEvent(menu, &key);
+                return true;
+            }
+        }
+        return false;
+    };
+}
+
+// Answers a question box with its Yes button.
+Answers::Start answerYes()
+{
+    return [](QWidget *modal, QElapsedTimer &clock) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        if (!box || !box->button(QMessageBox::Yes))
+            return false;
+        clock.start();
+        box->button(QMessageBox::Yes)->click();
+        return true;
+    };
+}
+
+// Answers a text question with `text`.
+Answers::Start enterText(const QString &text)
+{
+    return [text](QWidget *modal, QElapsedTimer &clock) {
+        auto *dialog = qobject_cast<QInputDialog *>(modal);
+        if (!dialog)
+            return false;
+        dialog->setTextValue(text);
+        clock.start();
+        dialog->accept();
+        return true;
+    };
+}
+
+struct Timing
 {
     double ms = -1;
     long paints = 0;
 };
+
+Timing timingOf(const Answers &answers)
+{
+    if (!answers.settled())
+        return {};
+    return {answers.ms(), answers.paints()};
+}
+
+QPushButton *button(QWidget &window, const char *name)
+{
+    return window.findChild<QPushButton *>(QString::fromLatin1(name));
+}
 
 // The editor's window as it starts, empty project tab included.
 class EditorWindow
@@ -128,13 +241,11 @@ public:
         bench::settle();
     }
     // Opens the project through the open button and its file dialog.
-    OpenTime open(const QString &path)
+    Timing open(const QString &path)
     {
-        OpenAnswers answers(path);
-        m_window.findChild<QPushButton *>(QStringLiteral("pushButtonOpen"))->click();
-        if (!answers.settled())
-            return {};
-        return {answers.ms(), answers.paints()};
+        Answers answers(chooseFile(path));
+        button(m_window, "pushButtonOpen")->click();
+        return timingOf(answers);
     }
     // Closes the opened project's tab (untimed), so opens do not pile up.
     void closeProject()
@@ -142,6 +253,7 @@ public:
         delete m_window.currentView();
         bench::settle();
     }
+    MainWindow &window() { return m_window; }
 
 private:
     MainWindow m_window;
@@ -151,13 +263,13 @@ private:
 int runFreshOpen(const QString &path)
 {
     EditorWindow window;
-    const OpenTime time = window.open(path);
+    const Timing time = window.open(path);
     printf("%.3f %ld\n", time.ms, time.paints);
     return time.ms < 0 ? 1 : 0;
 }
 
 // The first open of the n-block project in a process of its own.
-OpenTime freshOpen(int n)
+Timing freshOpen(int n)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -171,155 +283,177 @@ OpenTime freshOpen(int n)
     return {fields.at(0).toDouble(), fields.at(1).trimmed().toLong()};
 }
 
-// A shown editor tab, as the main window makes one.
-std::unique_ptr<GraphicsView> shownView()
+// Timed runs of one action on both sizes: their sums, the fewest paints of
+// one run, and whether each run finished and (where asked) painted.
+class PairTimes
 {
-    auto view = std::make_unique<GraphicsView>();
-    view->resize(1280, 800);
-    view->show();
-    bench::settle();
-    return view;
-}
+public:
+    PairTimes(benchmark::State &state, bool mustPaint) : m_state(state), m_mustPaint(mustPaint) {}
 
-void openInto(GraphicsView &view, int n)
-{
-    OpenAnswers answers;
-    view.open(projectPath(n), true, QString());
-    bench::settle();
-}
-
-void reportPair(benchmark::State &state, double sum500, double sum5000, double targetMs)
-{
-    const double runs = double(state.iterations());
-    state.counters["ms_500"] = sum500 / runs;
-    state.counters["ms_5000"] = sum5000 / runs;
-    state.counters["ratio_5000_500"] = sum5000 / sum500;
-    state.counters["vs_target"] = sum5000 / runs / targetMs;
-}
-
-void reportAgainst(benchmark::State &state, double sumMs, double targetMs)
-{
-    const double runs = double(state.iterations());
-    state.counters["ms"] = sumMs / runs;
-    state.counters["vs_target"] = sumMs / runs / targetMs;
-}
-
-// Sums timed opens; false (and the benchmark marked failed) when one did
-// not come to rest or never painted the view.
-bool addOpen(benchmark::State &state, const OpenTime &time, double &sum, long &fewestPaints)
-{
-    if (time.ms < 0 || time.paints < 1) {
-        state.SkipWithError(time.ms < 0 ? "the open did not finish" : "the open never painted the view");
-        return false;
+    // False (and the benchmark marked failed) when the run did not come to
+    // rest or did not paint the view.
+    bool add(int n, const Timing &time)
+    {
+        if (time.ms < 0) {
+            m_state.SkipWithError("the action did not come to rest");
+            return false;
+        }
+        if (m_mustPaint && time.paints < 1) {
+            m_state.SkipWithError("the action did not paint the view");
+            return false;
+        }
+        (n == smallSize ? m_small : m_large) += time.ms;
+        m_fewestPaints = m_fewestPaints < 0 ? time.paints : qMin(m_fewestPaints, time.paints);
+        return true;
     }
-    sum += time.ms;
-    fewestPaints = fewestPaints < 0 ? time.paints : qMin(fewestPaints, time.paints);
-    return true;
-}
+    // Prints the mean of each size, their ratio and the large one against
+    // `targetMs` (none when not positive).
+    void report(double targetMs)
+    {
+        const double runs = double(m_state.iterations());
+        if (runs < 1 || m_small <= 0)
+            return;
+        m_state.counters["ms_500"] = m_small / runs;
+        m_state.counters["ms_5000"] = m_large / runs;
+        m_state.counters["ratio_5000_500"] = m_large / m_small;
+        if (targetMs > 0)
+            m_state.counters["vs_target"] = m_large / runs / targetMs;
+        if (m_mustPaint)
+            m_state.counters["fewest_paints"] = double(m_fewestPaints);
+    }
+
+private:
+    benchmark::State &m_state;
+    bool m_mustPaint;
+    double m_small = 0;
+    double m_large = 0;
+    long m_fewestPaints = -1;
+};
 
 // Open of 500 and of 5000 blocks in one process, after one untimed open of
-// each; target under 1 s and at most 11 times the 500.
+// each; target under 1 s.
 void BM_OpenPair(benchmark::State &state)
 {
     EditorWindow window;
-    for (int n : {500, 5000}) {
+    for (int n : {smallSize, largeSize}) {
         window.open(projectPath(n));
         window.closeProject();
     }
-    double small = 0;
-    double large = 0;
-    long paints = -1;
+    PairTimes times(state, true);
     for (auto _ : state) {
-        if (!addOpen(state, window.open(projectPath(500)), small, paints))
+        bool ok = true;
+        for (int n : {smallSize, largeSize}) {
+            ok = ok && times.add(n, window.open(projectPath(n)));
+            window.closeProject();
+        }
+        if (!ok)
             break;
-        window.closeProject();
-        if (!addOpen(state, window.open(projectPath(5000)), large, paints))
-            break;
-        window.closeProject();
     }
-    reportPair(state, small, large, 1000);
-    state.counters["fewest_paints"] = double(paints);
+    times.report(1000);
 }
 
 // The first open of 500 and of 5000 blocks, each in a fresh process of the
 // benchmark started for it; same target.
 void BM_OpenFreshProcessPair(benchmark::State &state)
 {
-    projectPath(500);
-    projectPath(5000);
-    double small = 0;
-    double large = 0;
-    long paints = -1;
+    projectPath(smallSize);
+    projectPath(largeSize);
+    PairTimes times(state, true);
     for (auto _ : state) {
-        if (!addOpen(state, freshOpen(500), small, paints) || !addOpen(state, freshOpen(5000), large, paints))
+        if (!times.add(smallSize, freshOpen(smallSize)) || !times.add(largeSize, freshOpen(largeSize)))
             break;
     }
-    reportPair(state, small, large, 1000);
-    state.counters["fewest_paints"] = double(paints);
+    times.report(1000);
 }
 
-double saveMs(GraphicsView &view, const QString &path)
-{
-    QElapsedTimer clock;
-    clock.start();
-    view.save(path, true, false);
-    bench::settle();
-    return clock.nsecsElapsed() / 1e6;
-}
+// How the view shows the diagram while the user works on it.
+enum ViewZoom {
+    openZoom = 0, // as the project opens, its first block in view
+    wholeDiagram = 1, // zoomed to fit every block and wire
+};
 
-// Save of 500 and of 5000 blocks; target under 200 ms and linear.
-void BM_SavePair(benchmark::State &state)
+// One opened project in the editor's window, every block selected as the
+// open leaves them, in the view `zoom` asks for.
+class Project
 {
-    QTemporaryDir folder;
-    auto small = shownView();
-    auto large = shownView();
-    openInto(*small, 500);
-    openInto(*large, 5000);
-    double sum500 = 0;
-    double sum5000 = 0;
-    for (auto _ : state) {
-        sum500 += saveMs(*small, folder.filePath(QStringLiteral("s500.kvox")));
-        sum5000 += saveMs(*large, folder.filePath(QStringLiteral("s5000.kvox")));
-    }
-    reportPair(state, sum500, sum5000, 200);
-}
-
-// The opened 5000-block project, all blocks selected, the first block in view.
-struct OpenedLarge
-{
-    std::unique_ptr<GraphicsView> view = shownView();
-    GraphicsItem *grabbed = nullptr;
-    bench::ViewPaintCounter paints;
-
-    OpenedLarge()
+public:
+    Project(int n, ViewZoom zoom) : m_n(n), m_zoom(zoom)
     {
-        openInto(*view, 5000);
-        grabbed = view->items.first();
-        view->centerOn(grabbed);
+        m_window.window().makroDir = m_makroFolder.path() + QStringLiteral("/makro/");
+        reopen();
+    }
+    // Opens the project again (untimed) after an action that removed or
+    // changed it.
+    void reopen()
+    {
+        if (view())
+            m_window.closeProject();
+        m_window.open(projectPath(m_n));
+        GraphicsView *shown = view();
+        m_grabbed = shown->items.first();
+        if (m_zoom == wholeDiagram)
+            shown->fitInView(shown->graphicsScene()->itemsBoundingRect(), Qt::KeepAspectRatio);
+        else
+            shown->centerOn(m_grabbed);
         bench::settle();
+        // The first block of the top row that a press can grab by itself.
+        for (int i = 0; i < bench::cellsPerRow && i < shown->items.size(); ++i) {
+            m_grabbed = shown->items.at(i);
+            if (shown->itemAt(grabPoint()) == m_grabbed)
+                break;
+        }
     }
-    QPoint grabPoint() const
+    int size() const { return m_n; }
+    MainWindow &window() { return m_window.window(); }
+    GraphicsView *view() { return m_window.window().currentView(); }
+    GraphicsItem *grabbed() const { return m_grabbed; }
+    QWidget *viewport() { return view()->viewport(); }
+
+    // A view point where a press grabs the block `m_grabbed` itself: zoomed
+    // out, wires (drawn above blocks) and labels cover much of a block, and
+    // a press on them would take a wire instead of the selection.
+    QPoint grabPoint()
     {
-        return view->mapFromScene(grabbed->pos() + QPointF(grabbed->width / 2, grabbed->height / 2));
+        const QRect box = view()->mapFromScene(m_grabbed->sceneBoundingRect()).boundingRect();
+        for (int y = box.center().y(); y >= box.top(); --y) {
+            for (int x = box.center().x(); x >= box.left(); --x) {
+                QGraphicsItem *under = view()->itemAt(QPoint(x, y));
+                if (under == m_grabbed)
+                    return QPoint(x, y);
+            }
+        }
+        return box.center();
     }
-    // The items a drag of the whole selection moves: each block with its
-    // label and port circles.
-    int movedItems() const
+    // A view point over no item, as near to the view's top left as there is.
+    QPoint emptyPoint()
     {
-        int moved = 0;
-        for (const GraphicsItem *item : qAsConst(view->items))
-            moved += 1 + item->childItems().size();
-        return moved;
+        const QSize area = viewport()->size();
+        for (int reach = 2; reach < area.width() + area.height(); reach += 3) {
+            for (int x = 2; x <= reach; x += 3) {
+                const QPoint at(x, reach - x);
+                if (at.y() < area.height() && at.x() < area.width() && !view()->itemAt(at))
+                    return at;
+            }
+        }
+        return QPoint(-1, -1);
     }
-    void mouse(QEvent::Type type, const QPoint &at, Qt::MouseButton button, Qt::MouseButtons buttons)
+    // The view's far corner from its top left.
+    QPoint farCorner() { return QPoint(viewport()->width() - 2, viewport()->height() - 2); }
+
+    void mouse(QEvent::Type type, const QPoint &at, Qt::MouseButton which, Qt::MouseButtons held)
     {
-        QWidget *target = view->viewport();
-        QMouseEvent event(type, at, target->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QWidget *target = viewport();
+        QMouseEvent event(type, at, target->mapToGlobal(at), which, held, Qt::NoModifier);
         QApplication::sendEvent(target, &event);
     }
     void press(const QPoint &at) { mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton); }
     void move(const QPoint &at) { mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton); }
     void release(const QPoint &at) { mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton); }
+    void rightClick(const QPoint &at)
+    {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport()->mapToGlobal(at));
+        QApplication::sendEvent(viewport(), &event);
+    }
     // Grabs the selection and drags it halfway to 20 pixels off, to the right
     // and back on alternate rounds; gives the point where the drag ends.
     QPoint startDrag(int round)
@@ -330,112 +464,285 @@ struct OpenedLarge
         move(from + (to - from) / 2);
         return to;
     }
+    // Selects every block again, as the open left them (untimed).
+    void selectAllBlocks()
+    {
+        for (GraphicsItem *item : qAsConst(view()->items))
+            item->setSelected(true);
+        bench::settle();
+    }
+
+private:
+    int m_n;
+    ViewZoom m_zoom;
+    QTemporaryDir m_makroFolder;
+    EditorWindow m_window;
+    GraphicsItem *m_grabbed = nullptr;
 };
 
-// Times `step` and the event loop's work after it until it comes to rest;
-// adds the paints of the view it caused to `paints`.
+// Times `step` (begun by the user's click or key) and the event loop's work
+// after it until it comes to rest.
 template <typename Step>
-double timedUntilIdle(OpenedLarge &opened, long &paints, Step step)
+Timing timed(Step step)
 {
-    const long before = opened.paints.paints;
-    QElapsedTimer clock;
-    clock.start();
+    Answers answers;
+    answers.startNow();
     step();
-    bench::settle();
-    const double ms = clock.nsecsElapsed() / 1e6;
-    paints += opened.paints.paints - before;
-    return ms;
+    answers.finish();
+    return timingOf(answers);
 }
 
-// Reports the paints per timed iteration; a timed iteration must paint.
-void reportPaints(benchmark::State &state, long paints)
+// Times `step` whose clock starts as `start` answers the dialog or menu it
+// shows, until the loop comes to rest after it.
+template <typename Step>
+Timing timedFrom(Answers::Start start, Step step)
 {
-    const double perIteration = double(paints) / double(state.iterations());
-    state.counters["paints_per_iteration"] = perIteration;
-    if (perIteration < 1)
-        state.SkipWithError("a timed iteration did not paint the view");
+    Answers answers(std::move(start));
+    step();
+    answers.finish();
+    return timingOf(answers);
 }
 
-// The drop after moving all 5000 selected blocks: the release, the wires
-// and the scene's index following the blocks, and the paint; target under
-// 100 ms.
-void BM_DropAllSelected(benchmark::State &state)
+// Runs `action` on the 500- and the 5000-block project, both in the view
+// the benchmark's argument names, and prints the pair against `targetMs`
+// (at the 5000; none when not positive). `action` gives one run's timing.
+template <typename Action>
+void runPair(benchmark::State &state, bool mustPaint, double targetMs, Action action)
 {
-    OpenedLarge opened;
-    double sum = 0;
-    long paints = 0;
+    const auto zoom = ViewZoom(state.range(0));
+    Project small(smallSize, zoom);
+    Project large(largeSize, zoom);
+    state.SetLabel(zoom == wholeDiagram ? "whole diagram in view" : "open zoom");
+    PairTimes times(state, mustPaint);
     int round = 0;
     for (auto _ : state) {
-        const QPoint to = opened.startDrag(round++);
-        opened.move(to);
-        bench::settle();
-        sum += timedUntilIdle(opened, paints, [&] { opened.release(to); });
+        if (!times.add(smallSize, action(small, round)) || !times.add(largeSize, action(large, round)))
+            break;
+        ++round;
     }
-    reportAgainst(state, sum, 100);
-    reportPaints(state, paints);
+    times.report(targetMs);
 }
 
-// One drag frame with all 5000 blocks selected, right after the open: the
-// move, the scene's queued update and index work and the paint of the
-// view; target under 16 ms.
-void BM_DragFrameAllSelected(benchmark::State &state)
+// Targets of the 5000-block diagram in each view, in milliseconds; 0 where
+// there is none.
+double target(const benchmark::State &state, double atOpenZoom, double wholeInView)
 {
-    OpenedLarge opened;
-    double sum = 0;
-    long paints = 0;
-    int round = 0;
-    for (auto _ : state) {
-        const QPoint to = opened.startDrag(round++);
+    return ViewZoom(state.range(0)) == wholeDiagram ? wholeInView : atOpenZoom;
+}
+
+// Save of 500 and of 5000 blocks; target under 200 ms.
+void BM_SavePair(benchmark::State &state)
+{
+    QTemporaryDir folder;
+    runPair(state, false, 200, [&](Project &project, int) {
+        const QString path = folder.filePath(QStringLiteral("saved.kvox"));
+        return timed([&] { project.view()->save(path, true, false); });
+    });
+}
+
+// One drag frame of the whole selection: the move, the scene's queued
+// update and index work and the paint of the view.
+void BM_DragFrame(benchmark::State &state)
+{
+    runPair(state, true, target(state, 16, 400), [](Project &project, int round) {
+        const QPoint to = project.startDrag(round);
         bench::settle();
-        sum += timedUntilIdle(opened, paints, [&] { opened.move(to); });
-        opened.release(to);
+        const Timing time = timed([&] { project.move(to); });
+        project.release(to);
         bench::settle();
-    }
-    reportAgainst(state, sum, 16);
-    reportPaints(state, paints);
-    state.counters["moved_items"] = opened.movedItems();
-    state.counters["scene_items"] = opened.view->graphicsScene()->items().size();
+        return time;
+    });
 }
 
-// A full repaint of the view of the 5000-block project at the zoom it opens
-// with; target under 5 ms.
-void BM_RepaintView(benchmark::State &state)
+// The drop after moving the whole selection by 20 pixels: the release,
+// snapping to the grid, the wires following their blocks, the scene's index
+// and the paint.
+void BM_Drop(benchmark::State &state)
 {
-    OpenedLarge opened;
-    opened.view->viewport()->repaint(); // the first paint fills the caches
-    double sum = 0;
-    long paints = 0;
-    for (auto _ : state)
-        sum += timedUntilIdle(opened, paints, [&] { opened.view->viewport()->repaint(); });
-    reportAgainst(state, sum, 5);
-    reportPaints(state, paints);
+    runPair(state, true, target(state, 100, 1000), [](Project &project, int round) {
+        const QPoint to = project.startDrag(round);
+        project.move(to);
+        bench::settle();
+        return timed([&] { project.release(to); });
+    });
 }
 
-// The same view zoomed out until all 5000 blocks and wires show: every item
-// is drawn. No target; it shows the cost per drawn item.
-void BM_RepaintZoomedOut(benchmark::State &state)
+// A click on empty space, which deselects the whole selection.
+void BM_Deselect(benchmark::State &state)
 {
-    OpenedLarge opened;
-    opened.view->fitInView(opened.view->graphicsScene()->itemsBoundingRect(), Qt::KeepAspectRatio);
-    opened.view->viewport()->repaint();
-    bench::settle();
-    double sum = 0;
-    long paints = 0;
-    for (auto _ : state)
-        sum += timedUntilIdle(opened, paints, [&] { opened.view->viewport()->repaint(); });
-    state.counters["ms"] = sum / double(state.iterations());
-    reportPaints(state, paints);
+    runPair(state, true, 0, [](Project &project, int) {
+        const QPoint at = project.emptyPoint();
+        const Timing time = timed([&] {
+            project.press(at);
+            project.release(at);
+        });
+        project.selectAllBlocks();
+        return time;
+    });
+}
+
+// Deleting the whole selection through the context menu's "Löschen"; the
+// project is opened again afterwards, untimed. Target under 1 s.
+void BM_DeleteAll(benchmark::State &state)
+{
+    runPair(state, true, target(state, 1000, 1000), [](Project &project, int) {
+        const QPoint at = project.grabPoint();
+        const Timing time =
+            timedFrom(chooseMenuEntry(QStringLiteral("Löschen")), [&] { project.rightClick(at); });
+        project.reopen();
+        return time;
+    });
+}
+
+// The macro save of the whole selection, from the answer to its name
+// question.
+void BM_MacroSave(benchmark::State &state)
+{
+    runPair(state, false, 0, [](Project &project, int) {
+        return timedFrom(enterText(QStringLiteral("bench")),
+                         [&] { button(project.window(), "pushButtonSaveAsMakro")->click(); });
+    });
+}
+
+// The whole selection saved as a macro (untimed) and dropped from the
+// palette onto the view: the merge with fresh ids, the renumbering and the
+// paint, until the count box is up and the loop rests. The project is
+// opened again afterwards, untimed. Target for 5000 under 5 s with the
+// whole diagram in view.
+void BM_Paste(benchmark::State &state)
+{
+    runPair(state, true, target(state, 0, 5000), [](Project &project, int) {
+        MainWindow &window = project.window();
+        timedFrom(enterText(QStringLiteral("paste")), [&] { button(window, "pushButtonSaveAsMakro")->click(); });
+        QTreeWidgetItem *entry = nullptr;
+        for (int i = 0; i < window.itemMakro.childCount(); ++i) {
+            if (window.itemMakro.child(i)->text(0) == QLatin1String("paste"))
+                entry = window.itemMakro.child(i);
+        }
+        if (!entry)
+            return Timing();
+        QTreeWidget *palette = entry->treeWidget();
+        palette->clearSelection();
+        palette->setCurrentItem(entry);
+        entry->setSelected(true);
+        QMimeData data;
+        data.setData(QStringLiteral("kalvo/makro"), QByteArray());
+        const QPoint at = project.emptyPoint();
+        Answers answers;
+        answers.startNow();
+        // What the view's drop handler does with a drop from the palette.
+        GraphicsView *view = project.view();
+        view->dropFromPalette(palette, &data, at);
+        view->setInteractive(true);
+        answers.finish();
+        const Timing time = timingOf(answers);
+        project.reopen();
+        return time;
+    });
+}
+
+// A click on the zoom button, in and out on alternate rounds around the
+// view's zoom.
+void BM_ZoomStep(benchmark::State &state)
+{
+    runPair(state, true, 0, [](Project &project, int round) {
+        const char *which = round % 2 == 0 ? "pushButton" : "pushButton_2";
+        return timed([&] { button(project.window(), which)->click(); });
+    });
+}
+
+// A rubber band from empty space over the whole view: one mouse move of it.
+void BM_RubberBandMove(benchmark::State &state)
+{
+    runPair(state, true, 0, [](Project &project, int) {
+        const QPoint from = project.emptyPoint();
+        const QPoint to = project.farCorner();
+        project.press(from);
+        project.move(from + (to - from) / 2);
+        bench::settle();
+        const Timing time = timed([&] { project.move(to); });
+        project.release(to);
+        bench::settle();
+        return time;
+    });
+}
+
+// The same rubber band's release, which leaves its items selected.
+void BM_RubberBandRelease(benchmark::State &state)
+{
+    runPair(state, true, 0, [](Project &project, int) {
+        const QPoint from = project.emptyPoint();
+        const QPoint to = project.farCorner();
+        project.press(from);
+        project.move(from + (to - from) / 2);
+        project.move(to);
+        bench::settle();
+        return timed([&] { project.release(to); });
+    });
+}
+
+// The port panel, from the click on its button until it is up and the loop
+// rests; it is taken away again untimed.
+void BM_PortPanel(benchmark::State &state)
+{
+    runPair(state, false, 0, [](Project &project, int) {
+        const Timing time = timed([&] { button(project.window(), "pushButtonSimulationInfo")->click(); });
+        GraphicsView *view = project.view();
+        if (view->panel) {
+            view->panel->hide();
+            delete view->panel;
+            view->panel = nullptr;
+        }
+        bench::settle();
+        return time;
+    });
+}
+
+// A full repaint of the view (the first fills the caches, untimed).
+// Target at the open zoom under 5 ms.
+void BM_Repaint(benchmark::State &state)
+{
+    runPair(state, true, target(state, 5, 0), [](Project &project, int round) {
+        if (round == 0)
+            project.viewport()->repaint();
+        return timed([&] { project.viewport()->repaint(); });
+    });
+}
+
+// Closing the project through the close button and its question, from the
+// answer Yes; the project is opened again afterwards, untimed.
+void BM_Close(benchmark::State &state)
+{
+    runPair(state, false, 0, [](Project &project, int) {
+        const Timing time = timedFrom(answerYes(), [&] { button(project.window(), "pushButtonClose")->click(); });
+        project.reopen();
+        return time;
+    });
+}
+
+// Every action in both views: the argument is the ViewZoom.
+void bothViews(benchmark::internal::Benchmark *b)
+{
+    b->ArgName("whole")->Arg(openZoom)->Arg(wholeDiagram)->Unit(benchmark::kMillisecond);
 }
 
 } // namespace
 
 BENCHMARK(BM_OpenPair)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenFreshProcessPair)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SavePair)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DropAllSelected)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DragFrameAllSelected)->Iterations(20)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RepaintView)->Iterations(50)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RepaintZoomedOut)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SavePair)->Iterations(5)->Arg(openZoom)->ArgName("whole")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragFrame)->Iterations(10)->Apply(bothViews);
+BENCHMARK(BM_Drop)->Iterations(5)->Apply(bothViews);
+BENCHMARK(BM_Deselect)->Iterations(5)->Apply(bothViews);
+BENCHMARK(BM_DeleteAll)->Iterations(2)->Apply(bothViews);
+BENCHMARK(BM_Paste)->Iterations(1)->Apply(bothViews);
+BENCHMARK(BM_ZoomStep)->Iterations(10)->Apply(bothViews);
+BENCHMARK(BM_RubberBandMove)->Iterations(5)->Apply(bothViews);
+BENCHMARK(BM_RubberBandRelease)->Iterations(5)->Apply(bothViews);
+BENCHMARK(BM_MacroSave)->Iterations(3)->Apply(bothViews);
+BENCHMARK(BM_PortPanel)->Iterations(3)->Apply(bothViews);
+BENCHMARK(BM_Repaint)->Iterations(20)->Apply(bothViews);
+BENCHMARK(BM_Close)->Iterations(2)->Apply(bothViews);
 
 int main(int argc, char **argv)
 {

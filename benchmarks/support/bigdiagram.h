@@ -137,7 +137,8 @@ inline int buildDiagram(GraphicsView &view, int n)
 // per shown window; they would drown the table.
 inline void quiet(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
-    if (type == QtDebugMsg || type == QtInfoMsg || message.contains(QLatin1String("propagateSizeHints")))
+    if (type == QtDebugMsg || type == QtInfoMsg || message.contains(QLatin1String("propagateSizeHints")) ||
+        message.startsWith(QLatin1String("This plugin does not support")))
         return;
     fprintf(stderr, "%s\n", qPrintable(message));
 }

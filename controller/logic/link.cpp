@@ -13,8 +13,10 @@ Link::Link(Port *src, Port *dst, QObject *parent) : QObject(parent), source(src)
 {
     source->setConnected(true);
     destination->setConnected(true);
-    connect(source, &Port::onPosChange, this, &Link::onPortPosChange);
-    connect(destination, &Port::onPosChange, this, &Link::onPortPosChange);
+    // Each end has its own handler: a drop reports every port of every moved
+    // block, and asking which port sent it costs more than the move itself.
+    connect(source, &Port::onPosChange, this, &Link::sourceMoved);
+    connect(destination, &Port::onPosChange, this, &Link::destinationMoved);
     connect(destination, &Port::onDeleted, this, qOverload<>(&Link::onDeleted));
     connect(source, &Port::onDeleted, this, qOverload<>(&Link::onDeleted));
     connect(source, &Port::valueChanged, this, &Link::valueChanged, Qt::DirectConnection);
@@ -152,21 +154,12 @@ void Link::onPosChange(QPointF p1, QPointF p2)
     }
 }
 
-void Link::onPortPosChange(QPointF point)
-{
-    if (sender() == destination)
-        destinationMoved(point);
-    else if (sender() == source)
-        sourceMoved(point);
-}
-
 void Link::destinationMoved(const QPointF &p)
 {
     if (segments.isEmpty())
         return;
     if (movedWithBlocks) {
         pendingOffset = p - segments.first()->line().p1();
-        qDebug() << "Move" << pendingOffset;
         return;
     }
     if (segments.size() == 1) {

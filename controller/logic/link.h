@@ -45,7 +45,6 @@ signals:
 public slots:
     void valueChanged(Port *port);
     void onPosChange(QPointF p1, QPointF p2);
-    void onPortPosChange(QPointF point);
     void setColor(QColor color);
     void onDeleted();
 

@@ -317,6 +317,32 @@ private slots:
         QCOMPARE(corners(outward).last(), QPointF(390, 240));
     }
 
+    // The editor logs each drop, not each block and wire it moves: a drop of
+    // thousands of blocks formatted a debug line for every one of them.
+    void dropLogsOncePerDrop()
+    {
+        const auto debugLinesOfDrop = [](int blocks) {
+            Diagram d;
+            QList<GraphicsItem *> row;
+            for (int i = 0; i < blocks; ++i) {
+                row << d.add(QStringLiteral("B%1").arg(i + 1), 1, 1, 100 * i, 100);
+                row.last()->setSelected(true);
+                if (i > 0)
+                    d.wire(row.at(i - 1), 0, row.at(i), 0);
+            }
+            for (GraphicsItem *item : qAsConst(row))
+                item->moveBy(20, 10);
+            static int lines;
+            lines = 0;
+            const QtMessageHandler previous = qInstallMessageHandler(
+                [](QtMsgType type, const QMessageLogContext &, const QString &) { lines += type == QtDebugMsg; });
+            sceneMouse(d.view.scene(), QEvent::GraphicsSceneMouseRelease, QPointF(0, 0));
+            qInstallMessageHandler(previous);
+            return lines;
+        };
+        QCOMPARE(debugLinesOfDrop(6), debugLinesOfDrop(2));
+    }
+
     void contextMenuEntries()
     {
         Diagram d;
