@@ -10,50 +10,8 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
-#include <QIODevice>
 
 namespace {
-
-// One entry of the package file as a device of its own: only picture entries
-// are read, each no larger than a picture file the viewer reads whole.
-class EntryDevice : public QIODevice
-{
-public:
-    EntryDevice(QFile *file, qint64 start, qint64 size) : m_file(file), m_start(start), m_size(size)
-    {
-        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    }
-    bool isSequential() const override { return false; }
-    qint64 size() const override { return m_size; }
-    bool seek(qint64 pos) override
-    {
-        if (pos < 0 || pos > m_size || !QIODevice::seek(pos))
-            return false;
-        m_at = pos;
-        return true;
-    }
-
-protected:
-    qint64 readData(char *data, qint64 maxSize) override
-    {
-        const qint64 n = qMin(maxSize, m_size - m_at);
-        if (n <= 0)
-            return n == 0 ? 0 : -1;
-        if (!m_file->seek(m_start + m_at))
-            return -1;
-        const qint64 got = m_file->read(data, n);
-        if (got > 0)
-            m_at += got;
-        return got;
-    }
-    qint64 writeData(const char *, qint64) override { return -1; }
-
-private:
-    QFile *m_file;
-    qint64 m_start;
-    qint64 m_size;
-    qint64 m_at = 0;
-};
 
 // How many entries, in table order, the file holds whole: the table's sizes
 // must end exactly at the file's end, at the end of the last entry or of an
@@ -88,8 +46,10 @@ bool pictureReads(QFile *file, qint64 start, qint64 size, const QString &name)
         return true;
     if (size > PictureFile::maxFileBytes)
         return true;
-    EntryDevice device(file, start, size);
-    const QByteArray bytes = device.read(size);
+    // Read whole: the walk and the decoder both need all of its bytes.
+    if (!file->seek(start))
+        return false;
+    const QByteArray bytes = file->read(size);
     if (bytes.size() != size)
         return false;
     const PictureFile::Examined examined = PictureFile::examine(bytes);
