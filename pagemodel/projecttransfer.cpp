@@ -4,8 +4,6 @@
 #include <QIODevice>
 #include <QStringList>
 
-#include <memory>
-
 QString projectDatagramText(const QByteArray &datagram)
 {
     QByteArray bytes = datagram.left(projectDatagramLimit);
@@ -76,9 +74,9 @@ QByteArray answerProjectRequest(const ProjectRequest &request, const QString &pr
 
 ProjectDownload::ProjectDownload()
 {
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
-    m_clock = [clock] { return clock->elapsed(); };
+    QElapsedTimer clock;
+    clock.start();
+    m_clock = [clock] { return clock.elapsed(); };
 }
 
 QByteArray ProjectDownload::start()
@@ -175,13 +173,6 @@ void ProjectDownload::progressed(const QByteArray &reply)
     m_interval = m_srtt < 0 ? initialInterval
                             : qBound(minInterval, int(m_srtt + 4 * m_rttvar + 0.5), maxInterval);
     m_sentAt = m_clock();
-}
-
-ProjectDownload::Step ProjectDownload::sendAgain()
-{
-    ++m_sends;
-    m_sentAt = m_clock();
-    return Step::Send;
 }
 
 bool ProjectDownload::isProbeAnswer(int size) const
@@ -313,8 +304,9 @@ ProjectDownload::Step ProjectDownload::repeat()
     if (m_silence >= maxSilence)
         return fail("no answer");
     m_interval = qMin(2 * m_interval, maxInterval);
-    const Step step = sendAgain();
+    ++m_sends;
+    m_sentAt = m_clock();
     // A probe whose answer has not come goes out again with the request: the
     // answer to either copy shows that what was sent before it is answered.
-    return m_probe > 0 ? Step::Probe : step;
+    return m_probe > 0 ? Step::Probe : Step::Send;
 }

@@ -139,7 +139,6 @@ private:
     Step fail(const char *why);
     Step accept(const QByteArray &datagram);
     Step takeChunk(const QByteArray &datagram);
-    Step sendAgain();
     void progressed(const QByteArray &reply);
     bool isLateCopy(const QByteArray &datagram);
     Step startProbe();
@@ -155,7 +154,7 @@ private:
     qint64 m_received = 0;
     int m_sends = 0; // how often the outstanding request has gone out
     qint64 m_sentAt = 0;
-    int m_silence = 0; // waits that ran out since the designer last sent something new
+    int m_silence = 0; // milliseconds of waits that ran out since the designer last sent something new
     int m_interval = initialInterval;
     double m_srtt = -1; // smoothed round trip; below 0 before the first
     double m_rttvar = 0;

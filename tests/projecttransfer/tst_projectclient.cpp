@@ -4,7 +4,6 @@
 #include "picturefiles.h"
 #include "udppeer.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QListWidget>
 #include <QLineEdit>
@@ -150,11 +149,8 @@ static QByteArray picturePackage(int size, bool lastUnread = false)
         for (int y = 0; y < noise.height(); ++y)
             for (int x = 0; x < noise.width(); ++x)
                 noise.setPixel(x, y, qRgb((x * 37 + y * 11 + n) & 255, (x * y * 7 + n * 3) & 255, (x ^ y) * 5 & 255));
-        QBuffer png;
-        png.open(QIODevice::WriteOnly);
-        noise.save(&png, "PNG");
-        pictures << png.data();
-        total += png.data().size();
+        pictures << pictureBytes(noise, "PNG");
+        total += pictures.last().size();
     }
     QByteArray head = "SOH\nVersion:2.01c\nSOFAT\nproject|" + QByteArray::number(doc.size()) + "\n";
     for (int n = 0; n < pictures.size(); ++n)
@@ -177,10 +173,7 @@ static QByteArray oneColourPackage(int size)
     const int rows = (pictureSize - 54) / 1536;
     QImage white(512, rows, QImage::Format_RGB888);
     white.fill(Qt::white);
-    QBuffer bmp;
-    bmp.open(QIODevice::WriteOnly);
-    white.save(&bmp, "BMP");
-    QByteArray picture = bmp.data();
+    QByteArray picture = pictureBytes(white, "BMP");
     picture += QByteArray(pictureSize - picture.size(), '\xff');
     return head + doc + picture;
 }
