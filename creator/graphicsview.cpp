@@ -19,7 +19,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmapCache>
-#include <QPointer>
 #include <QSet>
 
 namespace {
@@ -320,10 +319,10 @@ void GraphicsView::deleteItem(GraphicsItem *item)
     updatePendingLine();
 }
 
-// Deleting a block changes no other item's selection, so the selection is
-// read once, not again after every block: each read builds a set of all
-// that remain selected. A block is deleted only while it is still there and
-// selected; anything selected that is not a block is only deselected.
+// Deleting a block changes no other item's selection, so each block's own
+// flag is asked once, not the scene's selection again after every block:
+// each read of that builds a set of all that remain selected. Anything
+// selected that is not a block is only deselected.
 //
 // The scene keeps its items in one list that it searches from the front
 // for every item that leaves it. So the blocks leave first, in list order,
@@ -333,19 +332,15 @@ void GraphicsView::deleteItem(GraphicsItem *item)
 void GraphicsView::deleteSelection()
 {
     const QList<QGraphicsItem *> selected = m_scene->selectedItems();
-    QSet<GraphicsItem *> chosen;
-    chosen.reserve(selected.size());
     for (QGraphicsItem *item : selected) {
-        if (item->type() == GraphicsItem::BlockItemType)
-            chosen.insert(static_cast<GraphicsItem *>(item));
-        else
+        if (item->type() != GraphicsItem::BlockItemType)
             item->setSelected(false);
     }
     QList<GraphicsItem *> doomed;
     QList<GraphicsItem *> kept;
     QSet<const Port *> doomedPorts;
     for (GraphicsItem *item : qAsConst(items)) {
-        if (!chosen.contains(item) || !item->isSelected() || item->scene() != m_scene) {
+        if (item->scene() != m_scene || !item->isSelected()) {
             kept.append(item);
             continue;
         }

@@ -464,6 +464,16 @@ public:
         move(from + (to - from) / 2);
         return to;
     }
+    // Presses on empty space and drags a rubber band halfway to the view's
+    // far corner; gives the far corner, where the band ends.
+    QPoint startRubberBand()
+    {
+        const QPoint from = emptyPoint();
+        const QPoint to = farCorner();
+        press(from);
+        move(from + (to - from) / 2);
+        return to;
+    }
     // Selects every block again, as the open left them (untimed).
     void selectAllBlocks()
     {
@@ -501,6 +511,25 @@ Timing timedFrom(Answers::Start start, Step step)
     step();
     answers.finish();
     return timingOf(answers);
+}
+
+// The last mouse move of a drag begun to end at `to`, timed, and the
+// release after it (untimed).
+Timing timedLastMove(Project &project, const QPoint &to)
+{
+    bench::settle();
+    const Timing time = timed([&] { project.move(to); });
+    project.release(to);
+    bench::settle();
+    return time;
+}
+
+// The release of a drag begun to end at `to`, timed after its last move.
+Timing timedRelease(Project &project, const QPoint &to)
+{
+    project.move(to);
+    bench::settle();
+    return timed([&] { project.release(to); });
 }
 
 // Runs `action` on the 500- and the 5000-block project, both in the view
@@ -545,12 +574,7 @@ void BM_SavePair(benchmark::State &state)
 void BM_DragFrame(benchmark::State &state)
 {
     runPair(state, true, target(state, 16, 400), [](Project &project, int round) {
-        const QPoint to = project.startDrag(round);
-        bench::settle();
-        const Timing time = timed([&] { project.move(to); });
-        project.release(to);
-        bench::settle();
-        return time;
+        return timedLastMove(project, project.startDrag(round));
     });
 }
 
@@ -560,10 +584,7 @@ void BM_DragFrame(benchmark::State &state)
 void BM_Drop(benchmark::State &state)
 {
     runPair(state, true, target(state, 100, 1000), [](Project &project, int round) {
-        const QPoint to = project.startDrag(round);
-        project.move(to);
-        bench::settle();
-        return timed([&] { project.release(to); });
+        return timedRelease(project, project.startDrag(round));
     });
 }
 
@@ -654,31 +675,13 @@ void BM_ZoomStep(benchmark::State &state)
 // A rubber band from empty space over the whole view: one mouse move of it.
 void BM_RubberBandMove(benchmark::State &state)
 {
-    runPair(state, true, 0, [](Project &project, int) {
-        const QPoint from = project.emptyPoint();
-        const QPoint to = project.farCorner();
-        project.press(from);
-        project.move(from + (to - from) / 2);
-        bench::settle();
-        const Timing time = timed([&] { project.move(to); });
-        project.release(to);
-        bench::settle();
-        return time;
-    });
+    runPair(state, true, 0, [](Project &project, int) { return timedLastMove(project, project.startRubberBand()); });
 }
 
 // The same rubber band's release, which leaves its items selected.
 void BM_RubberBandRelease(benchmark::State &state)
 {
-    runPair(state, true, 0, [](Project &project, int) {
-        const QPoint from = project.emptyPoint();
-        const QPoint to = project.farCorner();
-        project.press(from);
-        project.move(from + (to - from) / 2);
-        project.move(to);
-        bench::settle();
-        return timed([&] { project.release(to); });
-    });
+    runPair(state, true, 0, [](Project &project, int) { return timedRelease(project, project.startRubberBand()); });
 }
 
 // The port panel, from the click on its button until it is up and the loop
