@@ -19,7 +19,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmapCache>
-#include <QSet>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -338,7 +340,9 @@ void GraphicsView::deleteSelection()
     }
     QList<GraphicsItem *> doomed;
     QList<GraphicsItem *> kept;
-    QSet<const Port *> doomedPorts;
+    // A sorted array: thousands of ports would be as many hash nodes to build
+    // and free.
+    std::vector<const Port *> doomedPorts;
     for (GraphicsItem *item : qAsConst(items)) {
         if (item->scene() != m_scene || !item->isSelected()) {
             kept.append(item);
@@ -346,23 +350,35 @@ void GraphicsView::deleteSelection()
         }
         doomed.append(item);
         for (int k = 0; item->input(k); ++k)
-            doomedPorts.insert(item->input(k));
+            doomedPorts.push_back(item->input(k));
         for (int k = 0; item->output(k); ++k)
-            doomedPorts.insert(item->output(k));
+            doomedPorts.push_back(item->output(k));
     }
     if (doomed.isEmpty())
         return;
+    std::sort(doomedPorts.begin(), doomedPorts.end());
+    const auto isDoomed = [&doomedPorts](const Port *port) {
+        return std::binary_search(doomedPorts.begin(), doomedPorts.end(), port);
+    };
     for (GraphicsItem *item : qAsConst(doomed)) {
         if (pendingItem == item)
             pendingItem = nullptr;
         m_scene->removeItem(item);
     }
     items = kept;
-    const QList<Link *> wires = links;
-    for (Link *link : wires) {
-        if (doomedPorts.contains(link->source) || doomedPorts.contains(link->destination))
-            link->onDeleted();
+    // No signal of these wires is running: each goes at once, rather than
+    // through a posted event for itself and every segment.
+    QList<Link *> keptLinks;
+    for (Link *link : qAsConst(links)) {
+        if (!isDoomed(link->source) && !isDoomed(link->destination)) {
+            keptLinks.append(link);
+            continue;
+        }
+        qDebug() << "Delete" << link << "From Link List";
+        link->remove();
+        delete link;
     }
+    links = keptLinks;
     qDeleteAll(doomed);
     updatePendingLine();
 }

@@ -233,15 +233,26 @@ void Link::recalculate()
 
 void Link::onDeleted()
 {
+    // This runs inside a segment's or a port's signal: segments are freed once
+    // that signal has returned.
+    takeApart(true);
+    emit onDeleted(this);
+}
+
+void Link::remove()
+{
+    takeApart(false);
+}
+
+void Link::takeApart(bool segmentsLater)
+{
     destination->setConnected(false);
     source->setConnected(false);
-    // This runs inside a segment's or a port's signal: segments are freed once
-    // that signal has returned. They leave the scene in the order they came:
-    // the scene looks each one up from the front of its own lists, so the
-    // oldest is found at once and a wire of many corners goes in linear time.
+    // Segments leave the scene in the order they came: the scene looks each
+    // one up from the front of its own lists, so the oldest is found at once
+    // and a wire of many corners goes in linear time.
     while (!segments.isEmpty())
-        dropSegment(segments.takeFirst(), true);
+        dropSegment(segments.takeFirst(), segmentsLater);
     disconnect(source, nullptr, this, nullptr);
     disconnect(destination, nullptr, this, nullptr);
-    emit onDeleted(this);
 }

@@ -30,6 +30,10 @@ public:
     double value() const;
     bool isTrue() const;
     void update();
+    // Takes the wire off its ports and out of the scene as a deleted end
+    // does, but frees its segments at once and tells no one: for a caller
+    // outside every signal of this wire, which then frees the wire itself.
+    void remove();
 
     Port *source;
     Port *destination;
@@ -52,6 +56,7 @@ private:
     QColor m_color; // the colour all segments have; invalid once one of another colour is added
     GraphicsLink *makeSegment(const QLineF &line);
     void dropSegment(GraphicsLink *segment, bool later);
+    void takeApart(bool segmentsLater);
     void destinationMoved(const QPointF &p);
     void sourceMoved(const QPointF &p);
 };

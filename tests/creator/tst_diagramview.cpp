@@ -450,11 +450,17 @@ private slots:
                 block[name]->setSelected(true);
             }
         }
+        QMap<QString, QPointer<Link>> watched;
+        for (auto it = wire.cbegin(); it != wire.cend(); ++it)
+            watched[it.key()] = it.value();
         ModalHelper modal;
         modal.pressButtonText("Löschen");
         contextMenuAt(d.view, QPointF(2000, 2000));
         QApplication::processEvents();
 
+        // The wires that went are freed, the others are all still there.
+        for (auto it = watched.cbegin(); it != watched.cend(); ++it)
+            QCOMPARE(it.value().isNull(), !wiresLeft.contains(it.key()));
         QStringList blocks;
         for (const GraphicsItem *item : qAsConst(d.view.items))
             blocks << item->modul->name();
