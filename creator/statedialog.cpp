@@ -4,17 +4,27 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 namespace {
 
 // Often enough for a smooth bar, rare enough that a save or open of
 // thousands of blocks does not spend its time repainting.
 constexpr qint64 eventIntervalMs = 15;
+// The time between runs is at least this many times what the last run took.
+constexpr qint64 workPerEventTime = 4;
 
 } // namespace
+
+void ProgressPacing::ran(qint64 startMs, qint64 endMs)
+{
+    m_nextMs = endMs + std::max(eventIntervalMs, workPerEventTime * (endMs - startMs));
+}
 
 StateDialog::StateDialog(QWidget *parent) : QDialog(parent), ui(new Ui::StateDialog)
 {
     ui->setupUi(this);
+    m_clock.start();
 }
 
 StateDialog::~StateDialog()
@@ -48,7 +58,7 @@ void StateDialog::hideEvent(QHideEvent *event)
 void StateDialog::setProgress(int value)
 {
     ui->progressBar->setValue(value);
-    if (!m_sinceEvents.isValid() || m_sinceEvents.elapsed() >= eventIntervalMs)
+    if (m_pacing.due(m_clock.elapsed()))
         processEvents();
 }
 
@@ -61,6 +71,7 @@ void StateDialog::setText(const QString &text)
 
 void StateDialog::processEvents()
 {
+    const qint64 start = m_clock.elapsed();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    m_sinceEvents.start();
+    m_pacing.ran(start, m_clock.elapsed());
 }

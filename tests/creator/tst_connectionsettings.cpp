@@ -181,6 +181,44 @@ private slots:
         QCOMPARE(dialog.findChild<QLabel *>("label")->text(), QStringLiteral("Projekt speichern"));
         QCOMPARE(bar->value(), 60);
     }
+
+    // A long run of one-millisecond steps on a clock of our own: events run
+    // at the first step, then every 15 ms while they are cheap, and never
+    // take more than a fifth of the time when each run is costly (a large
+    // diagram's scene brought up to date).
+    void progressPacing_data()
+    {
+        QTest::addColumn<int>("eventMs");
+        QTest::addColumn<int>("gapMs");
+        QTest::newRow("free") << 0 << 15;
+        QTest::newRow("cheap") << 2 << 15;
+        QTest::newRow("costly") << 10 << 40;
+    }
+    void progressPacing()
+    {
+        QFETCH(int, eventMs);
+        QFETCH(int, gapMs);
+        ProgressPacing pacing;
+        qint64 now = 0;
+        qint64 inEvents = 0;
+        qint64 lastEnd = -1;
+        for (int step = 0; step < 5000; ++step) {
+            if (pacing.due(now)) {
+                if (lastEnd < 0)
+                    QCOMPARE(now, qint64(0));
+                else
+                    QCOMPARE(now - lastEnd, qint64(gapMs));
+                const qint64 start = now;
+                now += eventMs;
+                inEvents += eventMs;
+                pacing.ran(start, now);
+                lastEnd = now;
+            }
+            now += 1;
+        }
+        QVERIFY(lastEnd > 0);
+        QVERIFY2(inEvents * 5 <= now, qPrintable(QString::number(double(inEvents) / now)));
+    }
 };
 
 QTEST_MAIN(TestConnectionSettings)
