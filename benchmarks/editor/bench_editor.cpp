@@ -464,15 +464,15 @@ public:
         move(from + (to - from) / 2);
         return to;
     }
-    // Presses on empty space and drags a rubber band halfway to the view's
-    // far corner; gives the far corner, where the band ends.
+    // Presses on empty space and starts a rubber band there, a few pixels
+    // wide; gives the view's far corner, where the band ends. The move there
+    // brings every block into the band, at either size.
     QPoint startRubberBand()
     {
         const QPoint from = emptyPoint();
-        const QPoint to = farCorner();
         press(from);
-        move(from + (to - from) / 2);
-        return to;
+        move(from + QPoint(3, 3));
+        return farCorner();
     }
     // Selects every block again, as the open left them (untimed).
     void selectAllBlocks()
@@ -737,15 +737,15 @@ BENCHMARK(BM_SavePair)->Iterations(5)->Arg(openZoom)->ArgName("whole")->Unit(ben
 BENCHMARK(BM_DragFrame)->Iterations(10)->Apply(bothViews);
 BENCHMARK(BM_Drop)->Iterations(5)->Apply(bothViews);
 BENCHMARK(BM_Deselect)->Iterations(5)->Apply(bothViews);
-BENCHMARK(BM_DeleteAll)->Iterations(2)->Apply(bothViews);
-BENCHMARK(BM_Paste)->Iterations(1)->Apply(bothViews);
+BENCHMARK(BM_DeleteAll)->Iterations(6)->Apply(bothViews);
+BENCHMARK(BM_Paste)->Iterations(3)->Apply(bothViews);
 BENCHMARK(BM_ZoomStep)->Iterations(10)->Apply(bothViews);
-BENCHMARK(BM_RubberBandMove)->Iterations(5)->Apply(bothViews);
+BENCHMARK(BM_RubberBandMove)->Iterations(10)->Apply(bothViews);
 BENCHMARK(BM_RubberBandRelease)->Iterations(5)->Apply(bothViews);
 BENCHMARK(BM_MacroSave)->Iterations(3)->Apply(bothViews);
 BENCHMARK(BM_PortPanel)->Iterations(3)->Apply(bothViews);
 BENCHMARK(BM_Repaint)->Iterations(20)->Apply(bothViews);
-BENCHMARK(BM_Close)->Iterations(2)->Apply(bothViews);
+BENCHMARK(BM_Close)->Iterations(4)->Apply(bothViews);
 
 int main(int argc, char **argv)
 {
