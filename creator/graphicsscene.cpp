@@ -1,5 +1,6 @@
 #include "graphicsscene.h"
 
+#include "blockports.h"
 #include "graphicsitem.h"
 #include "graphicsview.h"
 #include "link.h"
@@ -7,9 +8,6 @@
 
 #include <QDebug>
 #include <QGraphicsSceneMouseEvent>
-
-#include <algorithm>
-#include <vector>
 
 namespace {
 
@@ -46,28 +44,17 @@ void GraphicsScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
             item->setPos(snapToGrid(item->pos().x()), snapToGrid(item->pos().y()));
 
         // Wires whose two ends both sit on selected blocks move as a whole.
-        // The selected blocks' ports are looked up in one sorted array, built
-        // with one allocation: a hash set took one for each of the tens of
-        // thousands of ports a large selection has.
-        std::vector<const Port *> ports;
+        BlockPorts ports;
         for (QGraphicsItem *item : selected) {
-            if (item->type() != GraphicsItem::BlockItemType)
-                continue;
-            auto *block = static_cast<GraphicsItem *>(item);
-            for (int k = 0; block->input(k); ++k)
-                ports.push_back(block->input(k));
-            for (int k = 0; block->output(k); ++k)
-                ports.push_back(block->output(k));
+            if (item->type() == GraphicsItem::BlockItemType)
+                ports.add(static_cast<GraphicsItem *>(item));
         }
-        std::sort(ports.begin(), ports.end());
-        const auto onSelectedBlock = [&ports](const Port *port) {
-            return std::binary_search(ports.begin(), ports.end(), port);
-        };
+        ports.sort();
         auto *view = qobject_cast<GraphicsView *>(parent());
         QList<Link *> marked;
         if (view) {
             for (Link *link : qAsConst(view->links)) {
-                if (onSelectedBlock(link->source) && onSelectedBlock(link->destination)) {
+                if (ports.contains(link->source) && ports.contains(link->destination)) {
                     link->movedWithBlocks = true;
                     marked.append(link);
                 }

@@ -1,5 +1,6 @@
 #include "graphicsview.h"
 
+#include "blockports.h"
 #include "graphicsitem.h"
 #include "graphicslink.h"
 #include "graphicsscene.h"
@@ -19,9 +20,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmapCache>
-
-#include <algorithm>
-#include <vector>
 
 namespace {
 
@@ -340,26 +338,18 @@ void GraphicsView::deleteSelection()
     }
     QList<GraphicsItem *> doomed;
     QList<GraphicsItem *> kept;
-    // A sorted array: thousands of ports would be as many hash nodes to build
-    // and free.
-    std::vector<const Port *> doomedPorts;
+    BlockPorts doomedPorts;
     for (GraphicsItem *item : qAsConst(items)) {
         if (item->scene() != m_scene || !item->isSelected()) {
             kept.append(item);
             continue;
         }
         doomed.append(item);
-        for (int k = 0; item->input(k); ++k)
-            doomedPorts.push_back(item->input(k));
-        for (int k = 0; item->output(k); ++k)
-            doomedPorts.push_back(item->output(k));
+        doomedPorts.add(item);
     }
     if (doomed.isEmpty())
         return;
-    std::sort(doomedPorts.begin(), doomedPorts.end());
-    const auto isDoomed = [&doomedPorts](const Port *port) {
-        return std::binary_search(doomedPorts.begin(), doomedPorts.end(), port);
-    };
+    doomedPorts.sort();
     for (GraphicsItem *item : qAsConst(doomed)) {
         if (pendingItem == item)
             pendingItem = nullptr;
@@ -370,7 +360,7 @@ void GraphicsView::deleteSelection()
     // through a posted event for itself and every segment.
     QList<Link *> keptLinks;
     for (Link *link : qAsConst(links)) {
-        if (!isDoomed(link->source) && !isDoomed(link->destination)) {
+        if (!doomedPorts.contains(link->source) && !doomedPorts.contains(link->destination)) {
             keptLinks.append(link);
             continue;
         }
