@@ -188,18 +188,14 @@ void padToSectors(QByteArray &chunk, quint64 bytes)
 } // namespace
 
 ChunkRun writeImageChunks(const RawDisk &disk, const DiskHandle &handle, ImageUnpacker &unpacker, quint64 sectorSize,
-                          quint64 availableSectors, const std::function<bool(quint64, quint64)> &afterChunk,
-                          quint64 *reachedSectors)
+                          quint64 availableSectors, const std::function<bool(quint64, quint64)> &afterChunk)
 {
     QByteArray chunk;
     quint64 position = 0;
     while (unpacker.next(chunk)) {
         const quint64 count = imageSectors(quint64(chunk.size()), sectorSize);
-        if (position + count > availableSectors) {
-            if (reachedSectors)
-                *reachedSectors = position + count;
+        if (position + count > availableSectors)
             return ChunkRun::TooLarge;
-        }
         padToSectors(chunk, count * sectorSize);
         if (!disk.writeSectors(handle, chunk.constData(), position, count, sectorSize))
             return ChunkRun::Failed;

@@ -104,7 +104,6 @@ enum class ChunkRun { Complete, Stopped, Failed, Damaged, TooLarge };
 // afterChunk gets the chunk's first sector and its sector count and returns false to
 // stop before the next one. Failed: a write failed (the layer has shown its box).
 // Damaged: the stream turned out damaged after the chunks written so far. TooLarge:
-// the next chunk would pass availableSectors; *reachedSectors then says where it ends.
+// the next chunk would pass availableSectors.
 ChunkRun writeImageChunks(const RawDisk &disk, const DiskHandle &handle, ImageUnpacker &unpacker, quint64 sectorSize,
-                          quint64 availableSectors, const std::function<bool(quint64 first, quint64 count)> &afterChunk,
-                          quint64 *reachedSectors = nullptr);
+                          quint64 availableSectors, const std::function<bool(quint64 first, quint64 count)> &afterChunk);

@@ -20,11 +20,6 @@ namespace {
 // the last display: about four times a second, often enough to follow, too rarely to cost.
 constexpr qint64 DisplayAfterMs = 249;
 
-bool sameFile(const struct stat &a, const struct stat &b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 } // namespace
 
 MainWindow::FileStamp MainWindow::stampOf(const struct stat &st)
@@ -173,7 +168,6 @@ void MainWindow::release()
     m_disk.closeHandle(m_diskHandle);
     if (m_imageFile.isOpen())
         m_imageFile.close();
-    m_imageFd = -1;
     m_disk.closeHandle(m_volume);
 }
 
@@ -280,7 +274,6 @@ void MainWindow::on_bttnWrite_clicked()
         giveUp();
         return;
     }
-    m_imageFd = m_imageFile.handle();
     m_checkedStamp = stampOf(opened);
     const quint64 available = m_disk.sectorCount(m_diskHandle, &m_sectorSize);
     if (available == 0 || m_sectorSize == 0) {
@@ -338,7 +331,7 @@ void MainWindow::on_bttnWrite_clicked()
         return;
     }
     bool written = false;
-    const ChunkRun run = writeCheckedImage(check, payloadOffset, available, &written);
+    const ChunkRun run = writeCheckedImage(check, payloadOffset, sectors, &written);
     if (run == ChunkRun::TooLarge)
         showTooLarge(sectors, available);
     if (run == ChunkRun::Failed || run == ChunkRun::TooLarge) {
@@ -370,7 +363,7 @@ void MainWindow::on_bttnWrite_clicked()
     finish(run == ChunkRun::Complete);
 }
 
-ChunkRun MainWindow::writeCheckedImage(const PayloadCheck &check, qint64 payloadOffset, quint64 available,
+ChunkRun MainWindow::writeCheckedImage(const PayloadCheck &check, qint64 payloadOffset, quint64 sectors,
                                        bool *written)
 {
     // Unpacked again from the same open file while it is written, a few chunks ahead;
@@ -381,7 +374,6 @@ ChunkRun MainWindow::writeCheckedImage(const PayloadCheck &check, qint64 payload
     if (!imageUnchanged())
         return ChunkRun::Damaged;
 
-    const quint64 sectors = imageSectors(check.unpackedBytes, m_sectorSize);
     progressbar->reset();
     progressbar->setRange(0, progressValue(sectors));
     m_rateTimer.start();
@@ -400,17 +392,17 @@ ChunkRun MainWindow::writeCheckedImage(const PayloadCheck &check, qint64 payload
     };
     m_cardTouched = true;
     // The checked length bounds the write: the unpacker hands out nothing beyond it.
-    return writeImageChunks(m_disk, m_diskHandle, unpacker, m_sectorSize, qMin(available, sectors), afterChunk);
+    return writeImageChunks(m_disk, m_diskHandle, unpacker, m_sectorSize, sectors, afterChunk);
 }
 
 bool MainWindow::imageUnchanged() const
 {
-    // Replaced under its name (another identity at the path), or cut, grown or written
-    // to (size or modification time of the open file).
-    struct stat now, atPath;
-    return ::fstat(m_imageFd, &now) == 0
-           && ::stat(QFile::encodeName(m_imageFile.fileName()).constData(), &atPath) == 0 && sameFile(now, atPath)
-           && stampOf(now) == m_checkedStamp;
+    // The file stays open, so no other file can take its device and inode: a path that
+    // still shows them names the open file, whose size and modification time then tell
+    // whether it was cut, grown or written to. Another identity there means it was replaced.
+    struct stat atPath;
+    return ::stat(QFile::encodeName(m_imageFile.fileName()).constData(), &atPath) == 0
+           && stampOf(atPath) == m_checkedStamp;
 }
 
 void MainWindow::refuseChangedFile()

@@ -51,7 +51,7 @@ private:
     bool letEventsThrough(const std::function<void(qint64 elapsed)> &display);
     // The unpacked image from the check's open file onto the card, chunk by chunk;
     // written tells whether any chunk reached the card.
-    ChunkRun writeCheckedImage(const PayloadCheck &check, qint64 payloadOffset, quint64 available, bool *written);
+    ChunkRun writeCheckedImage(const PayloadCheck &check, qint64 payloadOffset, quint64 sectors, bool *written);
     // Whether the image file is still the one whose check began, at its path and unchanged.
     bool imageUnchanged() const;
     void refuseChangedFile();
@@ -75,7 +75,6 @@ private:
     static FileStamp stampOf(const struct stat &st);
     // The image file as it was when its check began.
     FileStamp m_checkedStamp;
-    int m_imageFd = -1;
     // Set once the first chunk may go to the card; until then a stop costs nothing.
     bool m_cardTouched = false;
     DiskHandle m_volume;

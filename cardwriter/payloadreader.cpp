@@ -52,12 +52,14 @@ bool PayloadReader::fillInput()
     return true;
 }
 
-bool PayloadReader::takeLength()
+void PayloadReader::takeLength()
 {
     z_stream &z = m_stream->z;
     while (m_lengthBytes < 4) {
-        if (z.avail_in == 0 && !fillInput())
-            return false;
+        if (z.avail_in == 0 && !fillInput()) {
+            refuse(Refusal::Damaged); // cut short before its length
+            return;
+        }
         m_stated = (m_stated << 8) | *z.next_in;
         ++z.next_in;
         --z.avail_in;
@@ -66,7 +68,6 @@ bool PayloadReader::takeLength()
     m_capacity = qMax<quint64>(m_stated, 1);
     if (m_capacity >= SizeLimit)
         refuse(Refusal::TooLarge);
-    return m_capacity < SizeLimit;
 }
 
 void PayloadReader::count(quint64 produced)
@@ -83,8 +84,8 @@ void PayloadReader::count(quint64 produced)
 
 qint64 PayloadReader::read(char *out, qint64 room)
 {
-    if (m_state == State::Unpacking && m_lengthBytes < 4 && !takeLength() && m_state == State::Unpacking)
-        refuse(Refusal::Damaged);
+    if (m_state == State::Unpacking && m_lengthBytes < 4)
+        takeLength();
     z_stream &z = m_stream->z;
     qint64 done = 0;
     while (m_state == State::Unpacking && done < room) {

@@ -44,7 +44,7 @@ private:
     struct Stream;
 
     bool fillInput();
-    bool takeLength();
+    void takeLength();
     void count(quint64 produced);
     void refuse(Refusal why);
 
