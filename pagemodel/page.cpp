@@ -62,10 +62,6 @@ int kindOfType(const QString &type)
     return types.indexOf(type); // "Link" gives 8, which makes nothing
 }
 
-} // namespace
-
-namespace {
-
 // The pages in existence. The pictures read for them belong to the project,
 // and go when its last page does.
 int livePages = 0;
@@ -431,12 +427,13 @@ void Page::fitBackground(const QSize &size)
     // A page of no size shows nothing of its background.
     if (m_backgroundPath.isEmpty() || size.isEmpty())
         return;
-    const QSize needed = PictureFile::fittedSize(PictureFile::storedSize(m_backgroundPath), size);
     const QList<QSize> decoded = m_backgroundIcon.availableSizes();
-    if (!decoded.isEmpty() && decoded.first().width() >= needed.width()
-        && decoded.first().height() >= needed.height())
-        return;
-    const QPixmap picture = PictureFile::picture(m_backgroundPath, needed);
+    if (!decoded.isEmpty()) {
+        const QSize needed = PictureFile::fittedSize(PictureFile::storedSize(m_backgroundPath), size);
+        if (decoded.first().width() >= needed.width() && decoded.first().height() >= needed.height())
+            return;
+    }
+    const QPixmap picture = PictureFile::fittedPicture(m_backgroundPath, size);
     m_backgroundIcon = picture.isNull() ? QIcon() : QIcon(picture);
 }
 

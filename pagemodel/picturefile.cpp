@@ -429,19 +429,55 @@ QByteArray readFile(const QString &path)
     return bytes.size() > maxFileBytes ? QByteArray() : bytes;
 }
 
-// What a file holds, read once while it stays as it is.
-Examined examinedFile(const QString &path)
+// What a file holds, read once while it stays as it is. `bytes`, when given,
+// gets what was read for this answer, so that a decode right after it reads
+// the file no second time; it stays empty when the answer was known.
+Examined examinedFile(const FileKey &key, QByteArray *bytes = nullptr)
 {
-    const FileKey key = fileKey(path);
     if (!key.isValid())
         return Examined();
     Store &s = store();
     const auto known = s.examined.constFind(key);
     if (known != s.examined.constEnd())
         return known.value();
-    const Examined examined = examine(readFile(path), 0);
+    QByteArray read = readFile(key.path);
+    const Examined examined = examine(read, 0);
     s.examined.insert(key, examined);
+    if (bytes)
+        *bytes = std::move(read);
     return examined;
+}
+
+// The picture of `key` at `size`, decoded from the very bytes that were
+// checked: `checked` with its `examined` when the caller has just read them,
+// else a read and check of its own.
+QPixmap decodedPicture(const FileKey &key, const QSize &size, QByteArray checked = QByteArray(),
+                       Examined examined = Examined())
+{
+    if (!key.isValid())
+        return QPixmap();
+    Store &s = store();
+    const auto known = s.examined.constFind(key);
+    if (known != s.examined.constEnd() && !known.value().sound)
+        return QPixmap(); // it failed before
+    const DecodeKey decodeKey{key, size};
+    if (const QPixmap *shared = s.decoded.object(decodeKey))
+        return *shared;
+    if (checked.isEmpty()) {
+        checked = readFile(key.path);
+        examined = examine(checked, 0);
+    }
+    QImage image = examined.sound ? decode(checked, examined, size) : QImage();
+    if (image.isNull())
+        examined.sound = false;
+    s.examined.insert(key, examined);
+    if (image.isNull())
+        return QPixmap();
+    const qint64 cost = image.sizeInBytes() / 1024 + 1;
+    const QPixmap pixmap = QPixmap::fromImage(std::move(image));
+    if (cost <= s.decoded.maxCost())
+        s.decoded.insert(decodeKey, new QPixmap(pixmap), int(cost));
+    return pixmap;
 }
 
 } // namespace
@@ -453,13 +489,13 @@ Examined examine(const QByteArray &bytes)
 
 QSize storedSize(const QString &path)
 {
-    const Examined examined = examinedFile(path);
+    const Examined examined = examinedFile(fileKey(path));
     return examined.sound ? examined.size : QSize();
 }
 
 bool isVector(const QString &path)
 {
-    return examinedFile(path).vector;
+    return examinedFile(fileKey(path)).vector;
 }
 
 QSize fittedSize(const QSize &stored, const QSize &page)
@@ -488,39 +524,28 @@ QSize itemSize(const QSize &stored, const QSize &shown, bool vector)
 
 QPixmap picture(const QString &path, const QSize &size)
 {
+    return decodedPicture(fileKey(path), size);
+}
+
+QPixmap fittedPicture(const QString &path, const QSize &page)
+{
     const FileKey key = fileKey(path);
-    if (!key.isValid())
+    QByteArray bytes;
+    const Examined examined = examinedFile(key, &bytes);
+    if (!examined.sound)
         return QPixmap();
-    Store &s = store();
-    const auto known = s.examined.constFind(key);
-    if (known != s.examined.constEnd() && !known.value().sound)
-        return QPixmap(); // it failed before
-    const DecodeKey decodeKey{key, size};
-    if (const QPixmap *shared = s.decoded.object(decodeKey))
-        return *shared;
-    // Decoded from the very bytes that were checked.
-    const QByteArray bytes = readFile(path);
-    Examined examined = examine(bytes, 0);
-    QImage image = examined.sound ? decode(bytes, examined, size) : QImage();
-    if (image.isNull())
-        examined.sound = false;
-    s.examined.insert(key, examined);
-    if (image.isNull())
-        return QPixmap();
-    const qint64 cost = image.sizeInBytes() / 1024 + 1;
-    const QPixmap pixmap = QPixmap::fromImage(std::move(image));
-    if (cost <= s.decoded.maxCost())
-        s.decoded.insert(decodeKey, new QPixmap(pixmap), int(cost));
-    return pixmap;
+    return decodedPicture(key, fittedSize(examined.size, page), bytes, examined);
 }
 
 QIcon itemIcon(const QString &path, const QSize &shown)
 {
-    const Examined examined = examinedFile(path);
+    const FileKey key = fileKey(path);
+    QByteArray bytes;
+    const Examined examined = examinedFile(key, &bytes);
     if (!examined.sound)
         return QIcon();
     const QSize size = examined.size.isValid() ? itemSize(examined.size, shown, examined.vector) : QSize();
-    const QPixmap pixmap = picture(path, size);
+    const QPixmap pixmap = decodedPicture(key, size, bytes, examined);
     return pixmap.isNull() ? QIcon() : QIcon(pixmap);
 }
 

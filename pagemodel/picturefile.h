@@ -69,6 +69,9 @@ QSize fittedSize(const QSize &stored, const QSize &page);
 // for a file that is missing, unreadable or over the budget. Shared with every
 // other user of the same file at the same size.
 QPixmap picture(const QString &path, const QSize &size);
+// A background for a page of size `page`: the picture decoded at its stored
+// size fitted into the page (fittedSize), or a null pixmap as picture() gives.
+QPixmap fittedPicture(const QString &path, const QSize &page);
 // An item picture shown at `shown`, as an icon; a null icon where picture()
 // gives a null pixmap.
 QIcon itemIcon(const QString &path, const QSize &shown);
