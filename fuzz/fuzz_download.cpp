@@ -122,9 +122,9 @@ public:
     {
         if (m_inFlight.empty())
             return;
-        const QByteArray datagram = m_inFlight.front();
+        const QByteArray next = m_inFlight.front();
         m_inFlight.pop_front();
-        datagram_(datagram);
+        datagram(next);
     }
     void lose()
     {
@@ -137,7 +137,7 @@ public:
             m_inFlight.push_front(m_inFlight.front());
     }
 
-    void datagram_(const QByteArray &bytes)
+    void datagram(const QByteArray &bytes)
     {
         const qint64 before = m_download.received();
         switch (m_download.take(bytes)) {
@@ -254,13 +254,13 @@ void playAnyDatagrams(Input &in)
             if (!driver.running())
                 driver.begin();
         } else if (step == 2) {
-            driver.datagram_(last);
+            driver.datagram(last);
         } else {
             int length = step - 4;
             if (step == 3)
                 length = qMin((in.byte() << 8) | in.byte(), projectDatagramLimit);
             last = in.bytes(length);
-            driver.datagram_(last);
+            driver.datagram(last);
         }
     }
 }

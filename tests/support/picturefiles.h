@@ -1,22 +1,31 @@
 #pragma once
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QColor>
 #include <QFile>
 #include <QImage>
 #include <QSize>
 #include <QString>
 
-// A picture file of one colour at any size, cheap to make: one bit a pixel
-// while it is written, and it compresses to a few hundred KB even at sizes
-// that would take gigabytes decoded.
-inline bool writeLargePicture(const QString &path, const QSize &size, const QColor &colour)
+#include <zlib.h>
+
+// A picture of one colour at any size, cheap to make: one bit a pixel, and
+// as a PNG it compresses to a few hundred KB even at sizes that would take
+// gigabytes decoded.
+inline QImage largePicture(const QSize &size, const QColor &colour)
 {
     QImage image(size, QImage::Format_Mono);
     image.setColorCount(2);
     image.setColor(0, colour.rgb());
     image.setColor(1, colour.rgb());
     image.fill(0);
-    return image.save(path, "PNG");
+    return image;
+}
+
+inline bool writeLargePicture(const QString &path, const QSize &size, const QColor &colour)
+{
+    return largePicture(size, colour).save(path, "PNG");
 }
 
 // The largest the process's address space has been, in KiB: a decoder's
@@ -34,10 +43,6 @@ inline qint64 addressSpacePeak()
 }
 
 // ---- Hand-made picture files whose structure says more than they hold ----
-
-#include <QBuffer>
-#include <QByteArray>
-#include <zlib.h>
 
 // Little- and big-endian fields written into a byte array.
 inline void putLe(QByteArray &bytes, int at, quint32 value, int width)
@@ -78,12 +83,7 @@ inline QByteArray pictureBytes(const QImage &image, const char *format)
 // A PNG of one colour at `size`, one bit a pixel (small at any size).
 inline QByteArray largePng(const QSize &size)
 {
-    QImage image(size, QImage::Format_Mono);
-    image.setColorCount(2);
-    image.setColor(0, qRgb(200, 30, 30));
-    image.setColor(1, qRgb(200, 30, 30));
-    image.fill(0);
-    return pictureBytes(image, "PNG");
+    return pictureBytes(largePicture(size, QColor(200, 30, 30)), "PNG");
 }
 
 // A PNG with a chunk after its header whose length field says `claimed`
@@ -108,7 +108,7 @@ inline QByteArray iconHolding(const QByteArray &picture, const QSize &listed)
     ico[7] = char(listed.height() & 0xff);
     putLe(ico, 10, 1, 2);  // planes
     putLe(ico, 12, 32, 2); // bits
-    putLe(ico, 14, quint32(quint32(picture.size())), 4);
+    putLe(ico, 14, quint32(picture.size()), 4);
     putLe(ico, 18, quint32(22), 4);
     return ico + picture;
 }
