@@ -9,6 +9,9 @@
 #include <QDebug>
 #include <QGraphicsSceneMouseEvent>
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 
 // Integer part (toward zero) of (v + 5) / 10, times 10.
@@ -36,7 +39,14 @@ void GraphicsScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
 void GraphicsScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
     qDebug() << "Scene Release Event!";
-    const QList<QGraphicsItem *> selected = selectedItems();
+    // The selection comes in hash order, which jumps about in memory; on a
+    // large diagram every item is then a cache miss, here and again when the
+    // scene re-indexes the items in the order they moved. Items created one
+    // after another lie one after another, so their address order is close
+    // to the order they were made in. Each item's snap and its wires depend
+    // on that item alone, so the order changes nothing else.
+    QList<QGraphicsItem *> selected = selectedItems();
+    std::sort(selected.begin(), selected.end(), std::less<QGraphicsItem *>());
     if (!selected.isEmpty()) {
         qDebug() << "Try to update all Items Selected!";
         qDebug() << "Set all GI positions!";
