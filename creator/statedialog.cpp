@@ -12,7 +12,7 @@ namespace {
 // thousands of blocks does not spend its time repainting.
 constexpr qint64 eventIntervalMs = 15;
 // The time between runs is at least this many times what the last run took.
-constexpr qint64 workPerEventTime = 4;
+constexpr qint64 workPerEventTime = 9;
 
 } // namespace
 

@@ -9,7 +9,7 @@ class StateDialog;
 }
 
 // When a long run of progress steps lets events run: at most every 15 ms,
-// and no more often than keeps them to a fifth of the time. Each run brings
+// and no more often than keeps them to a tenth of the time. Each run brings
 // the scene's bookkeeping up to date over all its items, milliseconds for a
 // large diagram whose load is long too: at a fixed interval the time spent
 // there would grow with the square of the diagram.

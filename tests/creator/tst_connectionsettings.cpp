@@ -184,15 +184,15 @@ private slots:
 
     // A long run of one-millisecond steps on a clock of our own: events run
     // at the first step, then every 15 ms while they are cheap, and never
-    // take more than a fifth of the time when each run is costly (a large
+    // take more than a tenth of the time when each run is costly (a large
     // diagram's scene brought up to date).
     void progressPacing_data()
     {
         QTest::addColumn<int>("eventMs");
         QTest::addColumn<int>("gapMs");
         QTest::newRow("free") << 0 << 15;
-        QTest::newRow("cheap") << 2 << 15;
-        QTest::newRow("costly") << 10 << 40;
+        QTest::newRow("cheap") << 1 << 15;
+        QTest::newRow("costly") << 10 << 90;
     }
     void progressPacing()
     {
@@ -204,10 +204,13 @@ private slots:
         qint64 lastEnd = -1;
         for (int step = 0; step < 5000; ++step) {
             if (pacing.due(now)) {
-                if (lastEnd < 0)
+                if (lastEnd < 0) {
                     QCOMPARE(now, qint64(0));
-                else
+                } else {
                     QCOMPARE(now - lastEnd, qint64(gapMs));
+                    // Every earlier run has had its gap.
+                    QVERIFY2(inEvents * 10 <= now, qPrintable(QString::number(double(inEvents) / now)));
+                }
                 const qint64 start = now;
                 now += eventMs;
                 inEvents += eventMs;
@@ -217,7 +220,6 @@ private slots:
             now += 1;
         }
         QVERIFY(lastEnd > 0);
-        QVERIFY2(inEvents * 5 <= now, qPrintable(QString::number(double(inEvents) / now)));
     }
 };
 
