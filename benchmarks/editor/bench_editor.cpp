@@ -734,11 +734,11 @@ void bothViews(benchmark::internal::Benchmark *b)
 BENCHMARK(BM_OpenPair)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenFreshProcessPair)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SavePair)->Iterations(5)->Arg(openZoom)->ArgName("whole")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DragFrame)->Iterations(10)->Apply(bothViews);
-BENCHMARK(BM_Drop)->Iterations(10)->Apply(bothViews);
-BENCHMARK(BM_Deselect)->Iterations(10)->Apply(bothViews);
+BENCHMARK(BM_DragFrame)->Iterations(30)->Apply(bothViews);
+BENCHMARK(BM_Drop)->Iterations(30)->Apply(bothViews);
+BENCHMARK(BM_Deselect)->Iterations(30)->Apply(bothViews);
 BENCHMARK(BM_DeleteAll)->Iterations(6)->Apply(bothViews);
-BENCHMARK(BM_Paste)->Iterations(3)->Apply(bothViews);
+BENCHMARK(BM_Paste)->Iterations(8)->Apply(bothViews);
 BENCHMARK(BM_ZoomStep)->Iterations(10)->Apply(bothViews);
 BENCHMARK(BM_RubberBandMove)->Iterations(10)->Apply(bothViews);
 BENCHMARK(BM_RubberBandRelease)->Iterations(10)->Apply(bothViews);
